@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include "app/library_search.h"
 #include "app/startup.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { app::RunApplication(); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  app::RestrictLibrarySearchToSystem();
+  app::RunApplication();
+}

@@ -15,4 +15,9 @@ constexpr std::string_view kAnswerEndMarker = "</string>";
 std::string BuildRequestUrl(std::string_view host, std::string_view encodedText,
                             std::string_view queryText);
 
+// Whether an answer's Content-Type value declares UTF-8 ("charset=utf-8", the parameter's
+// name and value in any letter case, quoted or not). The body of any other answer is read
+// in the system's ANSI code page, as the platform's request object reads it.
+bool DeclaresUtf8(std::string_view contentType);
+
 }  // namespace translate

@@ -1,87 +1,171 @@
 #include "translate/service_exchange.h"
 
 #include <windows.h>
-#include <oleauto.h>
+#include <winhttp.h>
 
 #include <climits>
+#include <string>
 
-#include "translate/extract_between.h"
+#include "app/library_search.h"
 #include "translate/exchange_form.h"
+#include "translate/extract_between.h"
 #include "translate/text_conversion.h"
 
 namespace translate {
 namespace {
 
-// The platform's HTTP request object, driven through its automation interface. Every
-// call on an object that could not be created does nothing, so a failed step simply
-// leaves the answer empty.
-class RequestObject {
- public:
-  RequestObject() {
-    CLSID classId;
-    if (FAILED(CLSIDFromProgID(L"WinHttp.WinHttpRequest.5.1", &classId))) return;
-    void* object = nullptr;
-    if (SUCCEEDED(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                   &object))) {
-      dispatch_ = static_cast<IDispatch*>(object);
-    }
-  }
-  ~RequestObject() { Release(); }
-  RequestObject(const RequestObject&) = delete;
-  RequestObject& operator=(const RequestObject&) = delete;
-
-  void Release() {
-    if (dispatch_ != nullptr) dispatch_->Release();
-    dispatch_ = nullptr;
-  }
-
-  // arguments are in the reverse order of the call, as IDispatch::Invoke takes them.
-  void Invoke(const wchar_t* name, WORD kind, VARIANT* arguments, UINT count, VARIANT* result) {
-    if (dispatch_ == nullptr) return;
-    LPOLESTR member = const_cast<LPOLESTR>(name);
-    DISPID id = DISPID_UNKNOWN;
-    if (FAILED(dispatch_->GetIDsOfNames(IID_NULL, &member, 1, LOCALE_USER_DEFAULT, &id))) return;
-    DISPPARAMS parameters = {arguments, nullptr, count, 0};
-    dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &parameters, result, nullptr,
-                      nullptr);
-  }
-
- private:
-  IDispatch* dispatch_ = nullptr;
+// WinHTTP's own functions block without dispatching window messages, so nothing the user
+// does runs inside a translation: input waits in the queue until it has returned.
+// winhttp.dll is not one of the libraries the system always takes from System32, so it
+// is bound from there at run time instead of imported: an import would be looked for in
+// the program's folder first, before any code of ours runs.
+struct WinHttpFunctions {
+  decltype(&WinHttpOpen) open = nullptr;
+  decltype(&WinHttpCrackUrl) crackUrl = nullptr;
+  decltype(&WinHttpConnect) connect = nullptr;
+  decltype(&WinHttpOpenRequest) openRequest = nullptr;
+  decltype(&WinHttpSendRequest) sendRequest = nullptr;
+  decltype(&WinHttpReceiveResponse) receiveResponse = nullptr;
+  decltype(&WinHttpQueryHeaders) queryHeaders = nullptr;
+  decltype(&WinHttpReadData) readData = nullptr;
+  decltype(&WinHttpCloseHandle) closeHandle = nullptr;
 };
 
-// The URL is ASCII throughout (its text value is percent-encoded).
-BSTR AsciiToBstr(const std::string& ascii) {
-  if (ascii.size() > static_cast<std::size_t>(INT_MAX / 2)) return nullptr;
-  BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(ascii.size()));
-  if (out == nullptr) return nullptr;
-  for (std::size_t i = 0; i < ascii.size(); ++i) out[i] = static_cast<unsigned char>(ascii[i]);
-  return out;
+template <typename Function>
+bool Bind(HMODULE library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+  return function != nullptr;
 }
 
-void Open(RequestObject& request, const std::string& url) {
-  VARIANT arguments[3];
-  for (VARIANT& argument : arguments) VariantInit(&argument);
-  arguments[2].vt = VT_BSTR;
-  arguments[2].bstrVal = SysAllocString(L"GET");
-  arguments[1].vt = VT_BSTR;
-  arguments[1].bstrVal = AsciiToBstr(url);
-  arguments[0].vt = VT_BOOL;
-  arguments[0].boolVal = VARIANT_FALSE;  // synchronous: send returns with the answer
-  if (arguments[2].bstrVal != nullptr && arguments[1].bstrVal != nullptr) {
-    request.Invoke(L"open", DISPATCH_METHOD, arguments, 3, nullptr);
+// Bound once and kept for the life of the process; nullptr when the library or one of
+// its functions is missing, which fails every exchange as an unreachable service would.
+const WinHttpFunctions* WinHttp() {
+  static const WinHttpFunctions* const bound = []() -> const WinHttpFunctions* {
+    static WinHttpFunctions functions;
+    HMODULE library = app::LoadSystemLibrary("winhttp.dll");
+    if (library == nullptr) return nullptr;
+    const bool complete = Bind(library, "WinHttpOpen", functions.open) &&
+                          Bind(library, "WinHttpCrackUrl", functions.crackUrl) &&
+                          Bind(library, "WinHttpConnect", functions.connect) &&
+                          Bind(library, "WinHttpOpenRequest", functions.openRequest) &&
+                          Bind(library, "WinHttpSendRequest", functions.sendRequest) &&
+                          Bind(library, "WinHttpReceiveResponse", functions.receiveResponse) &&
+                          Bind(library, "WinHttpQueryHeaders", functions.queryHeaders) &&
+                          Bind(library, "WinHttpReadData", functions.readData) &&
+                          Bind(library, "WinHttpCloseHandle", functions.closeHandle);
+    return complete ? &functions : nullptr;
+  }();
+  return bound;
+}
+
+// Closes a session, connection or request handle when it goes out of scope.
+class Handle {
+ public:
+  Handle(const WinHttpFunctions& api, HINTERNET handle) : api_(api), handle_(handle) {}
+  ~Handle() {
+    if (handle_ != nullptr) api_.closeHandle(handle_);
   }
-  for (VARIANT& argument : arguments) VariantClear(&argument);
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HINTERNET get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+
+ private:
+  const WinHttpFunctions& api_;
+  HINTERNET handle_;
+};
+
+// The user agent the platform's request object sends, so a service sees the same request.
+constexpr wchar_t kUserAgent[] = L"Mozilla/4.0 (compatible; Win32; WinHttp.WinHttpRequest.5)";
+
+// An answer past this size is taken as a failed exchange rather than exhausting memory;
+// a V2 answer of the longest text the service accepts is well under a megabyte.
+constexpr std::size_t kMaxAnswerBytes = 64u << 20;
+
+// The URL is ASCII throughout (its text value is percent-encoded).
+std::wstring AsciiToWide(const std::string& ascii) {
+  std::wstring wide;
+  wide.reserve(ascii.size());
+  for (unsigned char c : ascii) wide += static_cast<wchar_t>(c);
+  return wide;
 }
 
-std::string ReadResponseText(RequestObject& request) {
-  VARIANT value;
-  VariantInit(&value);
-  request.Invoke(L"ResponseText", DISPATCH_PROPERTYGET, nullptr, 0, &value);
-  std::string text;
-  if (value.vt == VT_BSTR) text = Utf16ToAnsi(value.bstrVal);
-  VariantClear(&value);
-  return text;
+std::string ContentType(const WinHttpFunctions& api, HINTERNET request) {
+  DWORD size = 0;
+  api.queryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX,
+                   WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
+  if (size == 0 || size > 65536) return std::string();  // none, or no sane media type
+  std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+  if (!api.queryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX,
+                        &value[0], &size, WINHTTP_NO_HEADER_INDEX)) {
+    return std::string();
+  }
+  value.resize(size / sizeof(wchar_t));
+  std::string ascii;
+  for (wchar_t c : value) ascii += c < 0x80 ? static_cast<char>(c) : '?';
+  return ascii;
+}
+
+bool ReadBody(const WinHttpFunctions& api, HINTERNET request, std::string& body) {
+  char chunk[16384];
+  for (;;) {
+    DWORD read = 0;
+    if (!api.readData(request, chunk, sizeof(chunk), &read)) return false;
+    if (read == 0) return true;
+    if (body.size() + read > kMaxAnswerBytes) return false;
+    body.append(chunk, read);
+  }
+}
+
+std::wstring DecodeBody(const std::string& body, bool utf8) {
+  if (body.empty() || body.size() > static_cast<std::size_t>(INT_MAX)) return std::wstring();
+  const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
+  const int length = static_cast<int>(body.size());
+  const int units = MultiByteToWideChar(codePage, 0, body.data(), length, nullptr, 0);
+  if (units <= 0) return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  const int written = MultiByteToWideChar(codePage, 0, body.data(), length, &wide[0], units);
+  wide.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+  return wide;
+}
+
+// One GET with the system's default time-outs and proxy; the answer's body in the ANSI
+// code page, whatever its status, or an empty text when no whole answer arrived.
+std::string Get(const std::string& url) {
+  const WinHttpFunctions* api = WinHttp();
+  if (api == nullptr) return std::string();
+  const std::wstring wideUrl = AsciiToWide(url);
+  if (wideUrl.size() > static_cast<std::size_t>(MAXDWORD / 2)) return std::string();
+
+  URL_COMPONENTS parts = {};
+  parts.dwStructSize = sizeof(parts);
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  parts.dwUrlPathLength = static_cast<DWORD>(-1);
+  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (!api->crackUrl(wideUrl.c_str(), static_cast<DWORD>(wideUrl.size()), 0, &parts)) {
+    return std::string();
+  }
+  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
+  target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+
+  Handle session(*api, api->open(kUserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                 WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) return std::string();
+  Handle connection(*api, api->connect(session.get(), host.c_str(), parts.nPort, 0));
+  if (!connection) return std::string();
+  Handle request(*api, api->openRequest(connection.get(), L"GET", target.c_str(), nullptr,
+                                        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, 0));
+  if (!request) return std::string();
+  if (!api->sendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                        WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+      !api->receiveResponse(request.get(), nullptr)) {
+    return std::string();
+  }
+  std::string body;
+  if (!ReadBody(*api, request.get(), body)) return std::string();
+  const std::wstring text = DecodeBody(body, DeclaresUtf8(ContentType(*api, request.get())));
+  return Utf16ToAnsi(text.c_str());
 }
 
 }  // namespace
@@ -90,11 +174,8 @@ std::string ExchangeWithService(std::string_view host, const std::string& source
                                 DirectionCode code) {
   const std::string queryText = DirectionQueryText(code);
   if (queryText.empty()) return std::string();
-  RequestObject request;
-  Open(request, BuildRequestUrl(host, EncodeQueryText(sourceText), queryText));
-  request.Invoke(L"send", DISPATCH_METHOD, nullptr, 0, nullptr);
-  const std::string response = ReadResponseText(request);
-  request.Release();
+  const std::string response =
+      Get(BuildRequestUrl(host, EncodeQueryText(sourceText), queryText));
   return ExtractBetween(response, kAnswerStartMarker, kAnswerEndMarker);
 }
 

@@ -1,5 +1,8 @@
 #include "ui/handlers.h"
 
+#include <optional>
+#include <string>
+
 #include "app/window_list.h"
 #include "appearance/apply_random_skin.h"
 #include "translate/translate_text.h"
@@ -30,16 +33,20 @@ void OnDirectionSelected() {
 
 void OnTranslateClicked() {
   bool directionChosenWithSource = false;
+  std::optional<std::string> translation;
   for (int position = 0; position < static_cast<int>(kDirectionEntryCount); ++position) {
     if (ListSelection() != position) continue;
     Sleep(kWaitBeforeTranslatingMs);
     const std::string source = ReadText(ControlName::编辑框1);
-    WriteText(ControlName::编辑框2,
-              translate::TranslateText(source, kDirectionEntries[position].directionCode));
+    translation = translate::TranslateText(source, kDirectionEntries[position].directionCode);
     directionChosenWithSource = !source.empty();
   }
 
-  WriteText(ControlName::编辑框2, RemoveCarriageReturnReferences(ReadText(ControlName::编辑框2)));
+  // The result box is written once: a long line costs the edit control a layout that
+  // grows with the square of its length. With no translation made, what it holds is
+  // cleaned up in its place.
+  WriteText(ControlName::编辑框2,
+            CleanUpResult(translation ? *translation : ReadText(ControlName::编辑框2)));
 
   if (!ReadText(ControlName::编辑框2).empty()) {
     SetStatus(kStatusTranslated);

@@ -59,4 +59,22 @@ TEST(RequestUrl, PiecesInTheirOrder) {
             "7A1C3E9B06D8F2A4C5B7E1D09F3A6C8E2B4D7F10&text=&from=&to=zh-CHS");
 }
 
+TEST(AnswerCharset, OnlyADeclaredUtf8IsReadAsUtf8) {
+  const struct {
+    const char* contentType;
+    bool utf8;
+  } cases[] = {
+      {"application/xml; charset=utf-8", true},
+      {"text/xml;charset=\"UTF-8\"", true},
+      {"text/html; q=1; Charset = utf-8 ", true},
+      {"application/xml", false},
+      {"application/xml; charset=gbk", false},
+      {"application/xml; charset=utf-8x", false},
+      {"application/xml; mycharset=utf-8", false},
+      {"utf-8", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(translate::DeclaresUtf8(c.contentType), c.utf8) << c.contentType;
+}
+
 }  // namespace

@@ -150,6 +150,8 @@ RECT ChildRect(HWND child) {
   return rect;
 }
 
+std::string TestFilePath(const std::string& fileName) { return ModuleDirectory() + "\\" + fileName; }
+
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
   const DWORD start = GetTickCount();
   for (;;) {

@@ -26,6 +26,9 @@ RECT ChildRect(HWND child);
 // The text of a message box: its caption, ": ", and its static texts.
 std::string MessageBoxText(HWND box);
 
+// A file in the tests' own folder, where the build puts the program and the test libraries.
+std::string TestFilePath(const std::string& fileName);
+
 class LexorinProcess;
 
 struct StartOptions {

@@ -2,6 +2,11 @@
 // choosing directions, translating, copying, clearing, and what the status line says.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "driver.h"
 #include "support/gbk.h"
 #include "support/service_control.h"
@@ -90,12 +95,80 @@ TEST_F(Handlers, TranslatesInTheChosenDirection) {
   }
 }
 
-TEST_F(Handlers, CarriageReturnReferencesAreRemovedAndTheLowerCaseFormKept) {
-  ASSERT_TRUE(service.Plan({200, "application/xml; charset=utf-8",
-                            service_control::V2AnswerBody("one&#xD;\ntwo&#xd;\nthree&#xD;\n")}));
-  ASSERT_TRUE(program.Click(w.translate));
-  // The edit box shows a bare line feed as it is; the text keeps it.
-  EXPECT_EQ(Result(w), "one\ntwo&#xd;\nthree\n");
+TEST_F(Handlers, ResultIsCleanedUpIntoWindowsText) {
+  const struct {
+    const char* name;
+    std::string answer;  // the V2 document's content, escaped as the service sends it
+    std::string result;  // code page 936
+  } cases[] = {
+      // Wine's edit control breaks lines at a bare line feed too, so only the bytes show
+      // the fault: the Windows edit control breaks lines at CR LF alone, and a text
+      // without them runs together on one line there and on the clipboard.
+      {"line breaks", "one&#xD;\ntwo&#xd;\nthree&#xD;\n", "one\r\ntwo&#xd;\r\nthree\r\n"},
+      {"entities decoded once", "Tom &amp; Jerry &lt;3&gt; &amp;lt; &quot;&apos;", "Tom & Jerry <3> &lt; \"'"},
+      // The euro sign is one byte, 0x80, in code page 936: it is no lead byte that could
+      // swallow the end marker.
+      {"ends in the euro sign", u8"5€", "5\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(service.Plan({200, "application/xml; charset=utf-8", service_control::V2AnswerBody(c.answer)}));
+    ASSERT_TRUE(program.Click(w.translate));
+    EXPECT_EQ(Result(w), c.result);
+    EXPECT_EQ(Status(w), Gbk(u8"操作结果：已经翻译出，请核对！"));
+  }
+  ASSERT_TRUE(program.Click(w.copy));
+  EXPECT_EQ(ClipboardText(), std::optional<std::string>("5\x80"));
+}
+
+// While a translation waits for the service, nothing the user does runs inside it: a
+// second click is handled after the first has finished, and a close ends the program as
+// soon as the answer is in. The platform's request object pumped messages while it waited,
+// which ran a second handler inside the first and lost the quit message of a close.
+TEST_F(Handlers, InputDuringATranslationWaitsForIt) {
+  constexpr int kFirstAnswerDelayMs = 2000;
+  ASSERT_TRUE(service.Plan({200, "application/xml; charset=utf-8", service_control::V2AnswerBody("first"),
+                            kFirstAnswerDelayMs}));
+  ASSERT_TRUE(service.Plan({200, "application/xml; charset=utf-8", service_control::V2AnswerBody("second")}));
+  const auto clicked = std::chrono::steady_clock::now();
+  program.PostClick(w.translate);
+  ASSERT_TRUE(driver::WaitUntil([&] { return Requests().size() == 1; }));
+  program.PostClick(w.translate);
+  ASSERT_TRUE(driver::WaitUntil([&] { return Result(w) == "second"; })) << Result(w);
+  // Nested in the first, the second click's answer would show before the first answer
+  // had even arrived, and the first would then overwrite it.
+  const auto waited = std::chrono::steady_clock::now() - clicked;
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), kFirstAnswerDelayMs);
+  EXPECT_EQ(Requests().size(), 2u);
+  ASSERT_TRUE(program.Click(w.clear));  // answered only once the program is idle again
+  EXPECT_EQ(Result(w), "second");
+}
+
+TEST_F(Handlers, ACloseDuringATranslationEndsTheProgram) {
+  const struct {
+    const char* name;
+    std::function<void(const LexorinProcess&, const driver::Controls&)> close;
+  } cases[] = {
+      {"close box", [](const LexorinProcess& p, const driver::Controls&) {
+         PostMessageA(p.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+       }},
+      {"exit button", [](const LexorinProcess& p, const driver::Controls& c) { p.PostClick(c.exit); }},
+      {"Esc", [](const LexorinProcess&, const driver::Controls& c) {
+         PostMessageA(c.source, WM_KEYDOWN, VK_ESCAPE, 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LexorinProcess closing;
+    ASSERT_TRUE(closing.Window());
+    const driver::Controls controls(closing);
+    ASSERT_TRUE(service.Reset());
+    ASSERT_TRUE(service.Plan({200, "application/xml; charset=utf-8", service_control::V2AnswerBody("late"), 2000}));
+    closing.PostClick(controls.translate);
+    ASSERT_TRUE(driver::WaitUntil([&] { return Requests().size() == 1; }));
+    c.close(closing, controls);
+    EXPECT_EQ(closing.WaitForExit(), std::optional<DWORD>(0));
+  }
 }
 
 TEST_F(Handlers, EmptySourceIsSentAndAskedFor) {

@@ -23,6 +23,8 @@ TEST(RunDirectory, EngineIsWrittenBesideTheExecutableWhereverItLies) {
       // 謀 is D6 5C in code page 936: its second byte is a backslash.
       {"double-byte folder name", {"\xD6\x5C"}},
       {"nested folders", {"one", "two"}},
+      // 0x80 is the euro sign, a one-byte character: it takes no backslash with it.
+      {"folder name ending in the euro sign", {"euro\x80"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
