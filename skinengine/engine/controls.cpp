@@ -80,9 +80,9 @@ void PaintEditBorderNow(HWND edit) {
 // What the transparent labels ask of the text box below them. The default handler
 // draws the client area at the window's origin, over the edge, so the client part is
 // printed here at its own place, and the edge last.
-void PrintEdit(HWND edit, HDC dc, LPARAM flags) {
+void PrintEdit(HWND edit, HDC dc, LPARAM flags, const WindowRecord& record) {
   if ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(edit)) return;
-  if (flags & PRF_NONCLIENT) DefSubclassProc(edit, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT);
+  if (flags & PRF_NONCLIENT) CallOriginal(edit, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT, record);
   if (flags & PRF_CLIENT) {
     RECT outer, client;
     GetWindowRect(edit, &outer);
@@ -209,9 +209,7 @@ bool AnswerPaintMessage(HWND control, UINT message, WPARAM wParam, Paint paint, 
 
 }  // namespace
 
-LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                            DWORD_PTR data) {
-  WindowRecord& record = *reinterpret_cast<WindowRecord*>(data);
+LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, WindowRecord& record) {
   LRESULT painted;
   if (AnswerPaintMessage(button, message, wParam,
                          [&](HDC dc) { PaintButton(button, dc, record); }, painted)) {
@@ -230,65 +228,55 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
       record.hot = false;
       InvalidateRect(button, nullptr, FALSE);
       break;
-    case WM_NCDESTROY: Unsubclass(button, ButtonProc, &record); return DefSubclassProc(button, message, wParam, lParam);
     default: break;
   }
-  const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
+  const LRESULT result = CallOriginal(button, message, wParam, lParam, record);
   if (DrawsDirectly(message)) RepaintNow(button);
   return result;
 }
 
-LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                          DWORD_PTR data) {
-  WindowRecord& record = *reinterpret_cast<WindowRecord*>(data);
+LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, WindowRecord& record) {
   switch (message) {
     case WM_NCPAINT: {
       // The default draws the edge and the scroll bar; the edge is then drawn over.
-      const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+      const LRESULT result = CallOriginal(edit, message, wParam, lParam, record);
       PaintEditBorderNow(edit);
       return result;
     }
-    case WM_PRINT: PrintEdit(edit, reinterpret_cast<HDC>(wParam), lParam); return 0;
+    case WM_PRINT: PrintEdit(edit, reinterpret_cast<HDC>(wParam), lParam, record); return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
-      const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+      const LRESULT result = CallOriginal(edit, message, wParam, lParam, record);
       PaintEditBorderNow(edit);
       return result;
     }
-    case WM_NCDESTROY: Unsubclass(edit, EditProc, &record); break;
     default: break;
   }
-  return DefSubclassProc(edit, message, wParam, lParam);
+  return CallOriginal(edit, message, wParam, lParam, record);
 }
 
-LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                           DWORD_PTR data) {
-  WindowRecord& record = *reinterpret_cast<WindowRecord*>(data);
+LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam, WindowRecord& record) {
   LRESULT painted;
   if (AnswerPaintMessage(combo, message, wParam, [combo](HDC dc) { PaintCombo(combo, dc); }, painted)) {
     return painted;
   }
   switch (message) {
-    case WM_NCDESTROY: Unsubclass(combo, ComboProc, &record); return DefSubclassProc(combo, message, wParam, lParam);
     default: break;
   }
-  const LRESULT result = DefSubclassProc(combo, message, wParam, lParam);
+  const LRESULT result = CallOriginal(combo, message, wParam, lParam, record);
   if (DrawsDirectly(message) && IsWindow(combo)) RepaintNow(combo);
   return result;
 }
 
-LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                          DWORD_PTR data) {
-  WindowRecord& record = *reinterpret_cast<WindowRecord*>(data);
+LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, WindowRecord& record) {
   LRESULT painted;
   if (AnswerPaintMessage(list, message, wParam, [list](HDC dc) { PaintList(list, dc); }, painted)) {
     return painted;
   }
   switch (message) {
-    case WM_NCDESTROY: Unsubclass(list, ListProc, &record); return DefSubclassProc(list, message, wParam, lParam);
     default: break;
   }
-  const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+  const LRESULT result = CallOriginal(list, message, wParam, lParam, record);
   if (ListDrawsDirectly(message) && IsWindowVisible(list)) RepaintNow(list);
   return result;
 }

@@ -236,7 +236,7 @@ void PaintFrame(HWND window, const WindowRecord& record) {
   ReleaseDC(window, windowDc);
 }
 
-LRESULT OnControlColour(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT OnControlColour(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const WindowRecord& record) {
   const skin::Skin& s = ActiveSkin();
   HDC dc = reinterpret_cast<HDC>(wParam);
   char className[16] = "";
@@ -259,7 +259,7 @@ LRESULT OnControlColour(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
   }
   if (message == WM_CTLCOLORDLG) return reinterpret_cast<LRESULT>(ClientBrush());
-  return DefSubclassProc(window, message, wParam, lParam);
+  return CallOriginal(window, message, wParam, lParam, record);
 }
 
 void TrackNonClientLeave(HWND window) {
@@ -298,16 +298,14 @@ LRESULT EndPress(HWND window, WindowRecord& record, LPARAM lParam) {
 
 }  // namespace
 
-LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                           DWORD_PTR data) {
-  WindowRecord& record = *reinterpret_cast<WindowRecord*>(data);
+LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WindowRecord& record) {
   if (message == WM_NCACTIVATE) record.active = wParam != 0;
-  if (IsIconic(window) && message != WM_NCDESTROY) return DefSubclassProc(window, message, wParam, lParam);
+  if (IsIconic(window)) return CallOriginal(window, message, wParam, lParam, record);
   switch (message) {
     case WM_NCPAINT: PaintFrame(window, record); return 0;
     case WM_NCACTIVATE: {
       // lParam -1: the default handler updates the activation state without painting.
-      const LRESULT result = DefSubclassProc(window, message, wParam, -1);
+      const LRESULT result = CallOriginal(window, message, wParam, -1, record);
       PaintFrame(window, record);
       return result;
     }
@@ -317,13 +315,13 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       // window: hidden for that moment, the title bar shows ours alone.
       const bool visible = (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0;
       if (visible) SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) & ~WS_VISIBLE);
-      const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+      const LRESULT result = CallOriginal(window, message, wParam, lParam, record);
       if (visible) SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) | WS_VISIBLE);
       PaintFrame(window, record);
       return result;
     }
     case WM_NCHITTEST: {
-      const LRESULT hit = DefSubclassProc(window, message, wParam, lParam);
+      const LRESULT hit = CallOriginal(window, message, wParam, lParam, record);
       if (hit != HTCAPTION && hit != HTMINBUTTON && hit != HTMAXBUTTON && hit != HTCLOSE && hit != HTSYSMENU) return hit;
       switch (BoxUnderScreenPoint(window, PointOf(lParam))) {
         case CaptionBox::Minimise: return HTMINBUTTON;
@@ -379,11 +377,10 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG: return OnControlColour(window, message, wParam, lParam);
-    case WM_NCDESTROY: Unsubclass(window, FrameProc, &record); break;
+    case WM_CTLCOLORDLG: return OnControlColour(window, message, wParam, lParam, record);
     default: break;
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return CallOriginal(window, message, wParam, lParam, record);
 }
 
 }  // namespace engine

@@ -2,8 +2,6 @@
 
 #include <dwmapi.h>
 
-#include <new>
-
 #include "engine/skin_state.h"
 #include "engine/window_record.h"
 
@@ -20,17 +18,6 @@ bool ClassIs(HWND window, const char* name) {
   char className[32] = "";
   GetClassNameA(window, className, sizeof className);
   return lstrcmpiA(className, name) == 0;
-}
-
-SUBCLASSPROC ProcOf(Kind kind) {
-  switch (kind) {
-    case Kind::Frame: return FrameProc;
-    case Kind::Button: return ButtonProc;
-    case Kind::Edit: return EditProc;
-    case Kind::Combo: return ComboProc;
-    case Kind::List: return ListProc;
-  }
-  return nullptr;
 }
 
 bool IsRestyledFrame(HWND window) {
@@ -87,21 +74,11 @@ bool Restyle(HWND window, LONG style, HWND parent, bool hasMenuBar = false) {
   Kind kind;
   if (!KindOf(window, style, parent, hasMenuBar, kind)) return false;
   if (RecordOf(window)) return true;
-  SUBCLASSPROC proc = ProcOf(kind);
-  WindowRecord* record = new (std::nothrow) WindowRecord();
-  if (!record) return false;
-  record->kind = kind;
-  record->active = kind == Kind::Frame && GetActiveWindow() == window;
-  if (!SetPropA(window, kRecordProperty, record)) {
-    delete record;
-    return false;
+  if (!Subclass(window, kind)) return false;
+  if (kind == Kind::Frame) {
+    RecordOf(window)->active = GetActiveWindow() == window;
+    TurnOffCompositedFrame(window);
   }
-  if (!SetWindowSubclass(window, proc, kSubclassId, reinterpret_cast<DWORD_PTR>(record))) {
-    RemovePropA(window, kRecordProperty);
-    delete record;
-    return false;
-  }
-  if (kind == Kind::Frame) TurnOffCompositedFrame(window);
   return true;
 }
 
