@@ -3,6 +3,8 @@
 // The Linux build implements it with libcurl, the Windows build with WinHTTP; the
 // backends and their tests see only this interface.
 #include <chrono>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +41,12 @@ struct UpstreamResponse {
   std::string detail;  // a short description of a transport failure, for the console
 };
 
+// How the client is made: what the configuration says about the provider side.
+struct UpstreamClientOptions {
+  std::string caBundle;                            // a CA bundle file; empty: the system's
+  std::size_t maxAnswerBytes = 8u * 1024u * 1024u;  // larger answers are kTooLarge
+};
+
 class UpstreamClient {
  public:
   virtual ~UpstreamClient() = default;
@@ -46,5 +54,8 @@ class UpstreamClient {
   virtual UpstreamResponse Send(const UpstreamRequest& request,
                                 const UpstreamTimeouts& timeouts) = 0;
 };
+
+// The platform's client (libcurl on Linux). HTTPS_PROXY and NO_PROXY are honoured.
+std::shared_ptr<UpstreamClient> MakeUpstreamClient(const UpstreamClientOptions& options);
 
 }  // namespace gateway
