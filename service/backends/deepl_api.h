@@ -1,0 +1,34 @@
+#pragma once
+// DeepL API: the request for one text and the reading of its answer, with no network.
+#include <string>
+#include <string_view>
+
+#include "backends/backend.h"
+#include "backends/language_table.h"
+
+namespace gateway::deepl {
+
+constexpr const char* kProEndpoint = "https://api.deepl.com";
+constexpr const char* kFreeEndpoint = "https://api-free.deepl.com";
+
+// Target codes. DeepL documents Thai and Vietnamese for its next-generation models only
+// and Persian not at all, so those are left out; the configuration can add them.
+const LanguagePairs& DefaultLanguages();
+
+// The source code of a target code: its language without the variant ("ZH-HANS" → "ZH").
+std::string SourceCode(std::string_view targetCode);
+
+struct Account {
+  std::string endpoint;  // empty: the free host for a key ending in ":fx", else the pro host
+  std::string key;
+};
+
+std::string EndpointFor(const Account& account);
+
+// source and target are DeepL codes; an empty source lets DeepL detect the language.
+UpstreamRequest BuildRequest(const Account& account, std::string_view source,
+                             std::string_view target, std::string_view text);
+
+TranslationResult ReadAnswer(const UpstreamResponse& answer);
+
+}  // namespace gateway::deepl

@@ -1,0 +1,41 @@
+#pragma once
+// The program's V2 language codes and, per backend, the provider's code for each.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace gateway {
+
+// Every language code the program sends, "zh-CHS" first.
+const std::vector<std::string>& ProgramLanguages();
+bool IsProgramLanguage(std::string_view code);
+
+struct Direction {
+  std::string from;
+  std::string to;
+};
+
+// The 24 directions of the program's list: simplified Chinese to and from twelve languages.
+const std::vector<Direction>& ListedDirections();
+
+// "zh-CHS→en", "auto→zh-CHS": a direction as the console names it.
+std::string DirectionName(std::string_view from, std::string_view to);
+
+using LanguagePairs = std::vector<std::pair<std::string, std::string>>;
+
+// A backend's table: its defaults with the configuration's overrides on top; an override
+// of "" removes the language.
+class LanguageTable {
+ public:
+  LanguageTable(const LanguagePairs& defaults, const std::map<std::string, std::string>& overrides);
+  // The provider's code, or nullopt when the provider cannot serve the language.
+  std::optional<std::string> Find(std::string_view code) const;
+
+ private:
+  std::map<std::string, std::string, std::less<>> codes_;
+};
+
+}  // namespace gateway

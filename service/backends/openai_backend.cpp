@@ -1,0 +1,42 @@
+#include "backends/openai_api.h"
+#include "backends/provider_backend.h"
+#include "backends/provider_backends.h"
+
+namespace gateway {
+namespace {
+
+class OpenAiBackend final : public ProviderBackend {
+ public:
+  OpenAiBackend(const BackendSettings& settings, std::shared_ptr<UpstreamClient> client)
+      : ProviderBackend(std::move(client), settings),
+        model_{settings.endpoint, settings.key, settings.model},
+        languages_(openai::DefaultLanguages(), settings.languageOverrides) {}
+
+  const char* Name() const override { return "openai"; }
+
+ private:
+  std::optional<UpstreamRequest> Prepare(const TranslationRequest& request) const override {
+    const std::optional<std::string> target = languages_.Find(request.to);
+    const std::optional<std::string> source =
+        request.from.empty() ? std::optional<std::string>("") : languages_.Find(request.from);
+    if (!target || !source) return std::nullopt;
+    return openai::BuildRequest(model_, *source, *target, request.text);
+  }
+
+  TranslationResult Read(const UpstreamResponse& answer,
+                         const TranslationRequest& request) const override {
+    return openai::ReadAnswer(answer, request.text);
+  }
+
+  const openai::Model model_;
+  const LanguageTable languages_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeOpenAiBackend(const BackendSettings& settings,
+                                           std::shared_ptr<UpstreamClient> client) {
+  return std::make_unique<OpenAiBackend>(settings, std::move(client));
+}
+
+}  // namespace gateway
