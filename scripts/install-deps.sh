@@ -7,7 +7,8 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 xvfb xauth x11-utils imagemagick fonts-wqy-microhei
-  googletest libcpp-httplib-dev locales
+  googletest locales
+  libboost-dev nlohmann-json3-dev libtomlplusplus-dev libcurl4-openssl-dev wrk
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,78 +1,109 @@
-// lexorin-service: a stand-in for the V2 translation service on loopback, for the tests
-// and for trying the program out. By default it answers every request with a sample
-// that names the direction and repeats the source text; it translates nothing.
-#include <httplib.h>
-
-#include <signal.h>
-
+// lexorin-service: answers the translator's V2 requests and forwards each one to the
+// provider its configuration names. The default backend, sample, translates nothing and
+// marks its answers; it also serves the test-control routes.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
-#include "control_state.h"
-#include "http_routes.h"
+#include "backends/backend_factory.h"
+#include "config/command_line.h"
+#include "config/gateway_config.h"
+#include "control/test_control.h"
+#include "server/console.h"
+#include "server/http_server.h"
+#include "server/stop_signals.h"
+#include "upstream/upstream_client.h"
+#include "v2/v2_service.h"
 
 namespace {
 
-constexpr int kDefaultPort = 18080;
-constexpr const char* kListenAddress = "127.0.0.1";
+using namespace gateway;
 
-void Log(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
+std::string HostText(const GatewayConfig& config) {
+  const bool ipv6 = config.listen.find(':') != std::string::npos;
+  return (ipv6 ? "[" + config.listen + "]" : config.listen) + ":" + std::to_string(config.port);
 }
 
-bool ReadPort(int argc, char** argv, int& port) {
-  port = kDefaultPort;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--port") != 0 || i + 1 >= argc) return false;
-    char* end = nullptr;
-    const long value = std::strtol(argv[++i], &end, 10);
-    if (*end != '\0' || value < 1 || value > 65535) return false;
-    port = static_cast<int>(value);
+void PrintLines(const std::string& lines) {
+  std::size_t start = 0;
+  while (start < lines.size()) {
+    const std::size_t end = lines.find('\n', start);
+    PrintLine(lines.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
   }
-  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int port = 0;
-  if (!ReadPort(argc, argv, port)) {
-    std::fprintf(stderr, "usage: lexorin-service [--port N]   (default %d)\n", kDefaultPort);
+  StopSignals stopSignals;  // before any other thread exists
+
+  const CommandLineResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.commandLine) {
+    PrintProblem(parsed.problem + " (see --help)");
+    return 2;
+  }
+  if (parsed.commandLine->help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  const ConfigResult loaded = LoadConfig(*parsed.commandLine, ProcessEnvironment());
+  if (!loaded.config) {
+    PrintProblem(loaded.problem);
+    return 2;
+  }
+  const GatewayConfig& config = *loaded.config;
+  const std::optional<bool> loopback = IsLoopbackAddress(config.listen);
+  if (!loopback) {
+    PrintProblem("'" + config.listen + "' is not an IP address to listen on");
+    return 2;
+  }
+  if (!*loopback && !config.allowRemote) {
+    PrintProblem("listening on " + config.listen +
+                 " opens the gateway to other machines; add --allow-remote to mean it");
     return 2;
   }
 
-  // SIGINT and SIGTERM end the service cleanly; they are blocked here, before the
-  // server's threads exist, and taken by one waiting thread.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  UpstreamClientOptions clientOptions;
+  clientOptions.caBundle = config.caBundle;
+  std::string problem;
+  std::shared_ptr<Backend> backend =
+      MakeBackend(config.backend, config.settings, MakeUpstreamClient(clientOptions), &problem);
+  if (!backend) {
+    PrintProblem(problem);
+    return 2;
+  }
 
-  service::ControlState state;
-  httplib::Server server;
-  service::AddRoutes(server, state, Log);
-  if (!server.bind_to_port(kListenAddress, port)) {
-    std::fprintf(stderr, "lexorin-service: cannot listen on %s:%d\n", kListenAddress, port);
+  V2ServiceOptions v2Options;
+  v2Options.verbose = config.verbose;
+  v2Options.secrets = Secrets(config);
+  auto v2 = std::make_shared<V2Service>(backend, PrintLine, v2Options);
+  HttpHandler handler = [v2](const HttpRequest& request) { return v2->Answer(request); };
+  const bool sample = config.backend == kSampleBackend;
+  if (sample) handler = WithTestControl(std::make_shared<ControlState>(), handler, PrintLine);
+
+  HttpServer server(handler);
+  const std::string listenProblem = server.Listen(config.listen, config.port);
+  if (!listenProblem.empty()) {
+    PrintProblem(listenProblem);
     return 1;
   }
-  std::thread signalWaiter([&server, &stopSignals] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    server.stop();
-  });
-  Log("lexorin-service listening on http://" + std::string(kListenAddress) + ":" +
-      std::to_string(port));
-  Log("SAMPLE MODE: answers are marked \"[sample answer ...]\" and repeat the source text; "
-      "nothing is translated.");
-  server.listen_after_bind();
-  // A stop that did not come from a signal: wake the waiter so it can be joined.
-  pthread_kill(signalWaiter.native_handle(), SIGTERM);
-  signalWaiter.join();
-  Log("lexorin-service stopped");
+  PrintLine("lexorin-service listening on http://" + HostText(config) + ", backend " +
+            config.backend);
+  if (!*loopback) {
+    PrintLine("REMOTE: listening on " + config.listen +
+              ": other machines can reach this gateway, and through it your provider account");
+  }
+  if (sample) {
+    PrintLine("SAMPLE MODE: answers are marked \"[sample answer ...]\" and repeat the source "
+              "text; nothing is translated.");
+  }
+  PrintLines(backend->CheckAtStart());
+
+  stopSignals.Watch([&server] { server.Stop(); });
+  server.Run();
+  PrintLine("lexorin-service stopped");
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace service {
+namespace gateway {
 
 struct PlannedAnswer {
   int status = 200;
@@ -45,4 +45,4 @@ class ControlState {
   std::deque<std::string> recorded_;
 };
 
-}  // namespace service
+}  // namespace gateway

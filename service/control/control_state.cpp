@@ -1,8 +1,8 @@
-#include "control_state.h"
+#include "control/control_state.h"
 
 #include <charconv>
 
-namespace service {
+namespace gateway {
 namespace {
 
 std::optional<int> ReadInt(const std::multimap<std::string, std::string>& params,
@@ -71,4 +71,4 @@ std::string ControlState::RecordedLines() const {
   return lines;
 }
 
-}  // namespace service
+}  // namespace gateway

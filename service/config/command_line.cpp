@@ -1,0 +1,149 @@
+#include "config/command_line.h"
+
+#include "backends/backend_factory.h"
+#include "config/gateway_config.h"
+
+namespace gateway {
+namespace {
+
+struct ValueOption {
+  const char* name;
+  std::optional<std::string> CommandLine::*field;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--backend", &CommandLine::backend},
+    {"--endpoint", &CommandLine::endpoint},
+    {"--listen", &CommandLine::listen},
+    {"--config", &CommandLine::configFile},
+};
+
+struct FlagOption {
+  const char* name;
+  bool CommandLine::*field;
+};
+
+constexpr FlagOption kFlagOptions[] = {
+    {"--allow-remote", &CommandLine::allowRemote},
+    {"--verbose", &CommandLine::verbose},
+    {"--help", &CommandLine::help},
+    {"-h", &CommandLine::help},
+};
+
+CommandLineResult Problem(std::string line) {
+  CommandLineResult result;
+  result.problem = std::move(line);
+  return result;
+}
+
+}  // namespace
+
+std::optional<unsigned short> ReadPort(const std::string& text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value < 1 || value > 65535) return std::nullopt;
+  return static_cast<unsigned short>(value);
+}
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine commandLine;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    bool known = false;
+    for (const FlagOption& flag : kFlagOptions) {
+      if (name != flag.name) continue;
+      if (equals != std::string::npos) return Problem(name + " takes no value");
+      commandLine.*flag.field = true;
+      known = true;
+    }
+    if (known) continue;
+
+    std::optional<std::string> value;
+    if (equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[i + 1];
+    }
+    const auto takeValue = [&]() -> std::optional<std::string> {
+      if (!value) return std::nullopt;
+      if (equals == std::string::npos) ++i;
+      return value;
+    };
+    if (name == "--port") {
+      const std::optional<std::string> text = takeValue();
+      if (!text) return Problem("--port needs a value");
+      commandLine.port = ReadPort(*text);
+      if (!commandLine.port) return Problem("--port: '" + *text + "' is not a port number (1-65535)");
+      continue;
+    }
+    for (const ValueOption& option : kValueOptions) {
+      if (name != option.name) continue;
+      const std::optional<std::string> text = takeValue();
+      if (!text || text->empty()) return Problem(name + " needs a value");
+      commandLine.*option.field = *text;
+      known = true;
+    }
+    if (!known) return Problem("unknown option '" + argument + "'");
+  }
+  CommandLineResult result;
+  result.commandLine = std::move(commandLine);
+  return result;
+}
+
+std::string HelpText() {
+  std::string text =
+      "usage: lexorin-service [--backend NAME] [--endpoint URL] [--port N] [--listen ADDR]\n"
+      "                       [--allow-remote] [--config FILE] [--verbose] [--help]\n"
+      "\n"
+      "Answers the translator's V2 requests on loopback and forwards them to a provider.\n"
+      "\n"
+      "  --backend NAME   the provider (default " + std::string(kDefaultBackend) + ")\n"
+      "  --endpoint URL   the provider's base URL (a self-hosted server, a local model);\n"
+      "                   each backend has its public default\n"
+      "  --port N         the port to listen on (default " + std::to_string(kDefaultPort) + ")\n"
+      "  --listen ADDR    the address to listen on (default " + std::string(kDefaultListen) + ")\n"
+      "  --allow-remote   needed to listen on anything but loopback\n"
+      "  --config FILE    a TOML configuration file; the options above override it\n"
+      "  --verbose        print a line for every request, with its text\n"
+      "\n"
+      "Backends:\n";
+  for (const BackendInfo& backend : Backends()) {
+    text += "  " + std::string(backend.name) + ": " + backend.summary + "\n";
+    if (backend.keyVariable != nullptr) {
+      text += "      key: $" + std::string(backend.keyVariable) +
+              (backend.keyRequired ? "" : " (optional)") + "\n";
+    }
+    for (const EnvironmentSetting& setting : EnvironmentSettings()) {
+      if (std::string(setting.backend) == backend.name) {
+        text += "      " + std::string(setting.what) + ": $" + setting.variable + "\n";
+      }
+    }
+    if (backend.modelVariable != nullptr) {
+      text += "      model: $" + std::string(backend.modelVariable) + "\n";
+    }
+    if (backend.defaultEndpoint != nullptr) {
+      text += "      endpoint: " + std::string(backend.defaultEndpoint) + "\n";
+    }
+  }
+  text +=
+      "\n"
+      "Configuration file (every setting optional):\n"
+      "  backend = \"openai\"          listen = \"127.0.0.1\"    port = 18080\n"
+      "  allow_remote = false        verbose = false\n"
+      "  [openai]                    one table per backend\n"
+      "  endpoint = \"http://127.0.0.1:11434\"   key = \"...\"   region = \"...\"   model = \"...\"\n"
+      "  connect_timeout = 5         timeout = 25      (seconds)\n"
+      "  ca_bundle = \"/path/to/ca-bundle.pem\"\n"
+      "  [libretranslate.languages]  V2 code = the provider's code (\"\" takes it away)\n"
+      "  \"zh-CHS\" = \"zh\"             (a LibreTranslate server older than 1.7)\n"
+      "Keys from the environment win over the file; the options win over both.\n";
+  return text;
+}
+
+}  // namespace gateway

@@ -1,0 +1,53 @@
+#pragma once
+// The configuration file, TOML, read with toml++:
+//   backend = "azure"            listen = "127.0.0.1"    port = 18080
+//   allow_remote = false         verbose = false
+//   [azure]                      one table per backend, each setting optional
+//   endpoint = "https://..."     key = "..."   region = "..."   model = "..."
+//   connect_timeout = 5          timeout = 25   (seconds)
+//   ca_bundle = "/etc/ssl/certs/ca-certificates.crt"
+//   [azure.languages]            V2 code = the provider's code; "" takes a language away
+//   "zh-CHS" = "zh-Hans"
+// Unknown settings, backends and V2 codes are refused, so a misspelling cannot pass
+// unnoticed.
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gateway {
+
+struct BackendFileSettings {
+  std::optional<std::string> endpoint;
+  std::optional<std::string> key;
+  std::optional<std::string> region;
+  std::optional<std::string> model;
+  std::optional<std::string> caBundle;
+  std::optional<std::chrono::milliseconds> connectTimeout;
+  std::optional<std::chrono::milliseconds> timeout;
+  std::map<std::string, std::string> languages;
+};
+
+struct FileSettings {
+  std::optional<std::string> backend;
+  std::optional<std::string> listen;
+  std::optional<unsigned short> port;
+  std::optional<bool> allowRemote;
+  std::optional<bool> verbose;
+  std::map<std::string, BackendFileSettings> backends;  // by backend name
+};
+
+struct FileResult {
+  std::optional<FileSettings> settings;
+  std::string problem;  // one line naming the file, the place and the fault; never a key
+};
+
+// The longest time-out the file may set.
+constexpr std::chrono::seconds kMaxTimeout{600};
+
+FileResult ReadConfigFile(const std::string& path);
+// text as read from path (named in problems).
+FileResult ParseConfigText(std::string_view text, const std::string& path);
+
+}  // namespace gateway

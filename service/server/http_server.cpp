@@ -1,0 +1,343 @@
+#include "server/http_server.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <utility>
+
+namespace gateway {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kBusyAnswer =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nRetry-After: 1\r\n"
+    "Content-Length: 31\r\nConnection: close\r\n\r\ntoo many connections; try again";
+// After a refused request, what the client still sends is read and dropped for this long,
+// so closing does not reset the connection before it has read the answer.
+constexpr std::chrono::milliseconds kDrainTime{2000};
+constexpr std::size_t kDrainBytes = 4 * 1024 * 1024;
+
+// Wakes a blocking read or write on the socket from another thread.
+void ShutdownSocket(tcp::socket::native_handle_type handle) {
+#ifdef _WIN32
+  ::shutdown(handle, SD_BOTH);
+#else
+  ::shutdown(handle, SHUT_RDWR);
+#endif
+}
+
+std::string EndpointText(const tcp::endpoint& endpoint) {
+  std::ostringstream text;
+  text << endpoint;
+  return text.str();
+}
+
+bool IsClosedStream(const beast::error_code& error) {
+  return error == http::error::end_of_stream || error == http::error::partial_message;
+}
+
+}  // namespace
+
+struct HttpServer::Impl {
+  struct Connection {
+    explicit Connection(tcp::socket s) : socket(std::move(s)) {}
+    tcp::socket socket;
+    std::thread thread;
+    // Guarded by Impl::mutex.
+    std::optional<Clock::time_point> readDeadline;  // set while waiting for a request
+    bool closed = false;
+    bool finished = false;
+  };
+
+  Impl(HttpHandler h, ServerLimits l) : handler(std::move(h)), limits(l) {}
+
+  void Accept();
+  void StartConnection(tcp::socket socket);
+  void Serve(Connection& connection);
+  bool BeginRead(Connection& connection, std::chrono::milliseconds timeout);
+  void EndRead(Connection& connection);
+  void Close(Connection& connection);
+  HttpRequest ReadRequest(Connection& connection, beast::flat_buffer& buffer, bool& keepAlive,
+                          bool& closed);
+  bool Write(Connection& connection, HttpAnswer answer, unsigned version, bool keepAlive);
+  void Drain(Connection& connection);
+  void ScheduleReaper();
+  void JoinFinished();
+  void StopNow();
+
+  HttpHandler handler;
+  ServerLimits limits;
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
+  asio::steady_timer reaper{io};
+  std::mutex mutex;
+  std::list<std::shared_ptr<Connection>> connections;  // guarded by mutex
+  std::atomic<bool> stopping{false};
+};
+
+void HttpServer::Impl::Accept() {
+  acceptor.async_accept([this](const beast::error_code& error, tcp::socket socket) {
+    if (!acceptor.is_open()) return;
+    if (!error) {
+      StartConnection(std::move(socket));
+    } else if (error != asio::error::operation_aborted) {
+      // Out of descriptors, say: give connections a moment to end rather than spin.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Accept();
+  });
+}
+
+void HttpServer::Impl::StartConnection(tcp::socket socket) {
+  JoinFinished();
+  std::lock_guard<std::mutex> lock(mutex);
+  if (connections.size() >= limits.maxConnections) {
+    beast::error_code ignored;
+    asio::write(socket, asio::buffer(kBusyAnswer.data(), kBusyAnswer.size()), ignored);
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    return;
+  }
+  auto connection = std::make_shared<Connection>(std::move(socket));
+  connections.push_back(connection);
+  connection->thread = std::thread([this, connection] {
+    Serve(*connection);
+    Close(*connection);
+    std::lock_guard<std::mutex> finishedLock(mutex);
+    connection->finished = true;
+  });
+}
+
+void HttpServer::Impl::JoinFinished() {
+  std::list<std::shared_ptr<Connection>> finished;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto it = connections.begin(); it != connections.end();) {
+      if ((*it)->finished) {
+        finished.push_back(*it);
+        it = connections.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const auto& connection : finished) connection->thread.join();
+}
+
+bool HttpServer::Impl::BeginRead(Connection& connection, std::chrono::milliseconds timeout) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (stopping) return false;
+  connection.readDeadline = Clock::now() + timeout;
+  return true;
+}
+
+void HttpServer::Impl::EndRead(Connection& connection) {
+  std::lock_guard<std::mutex> lock(mutex);
+  connection.readDeadline.reset();
+}
+
+void HttpServer::Impl::Close(Connection& connection) {
+  std::lock_guard<std::mutex> lock(mutex);
+  beast::error_code ignored;
+  connection.socket.shutdown(tcp::socket::shutdown_both, ignored);
+  connection.socket.close(ignored);
+  connection.closed = true;
+  connection.readDeadline.reset();
+}
+
+HttpRequest HttpServer::Impl::ReadRequest(Connection& connection, beast::flat_buffer& buffer,
+                                          bool& keepAlive, bool& closed) {
+  http::request_parser<http::string_body> parser;
+  parser.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
+  parser.body_limit(limits.maxBodyBytes);
+  HttpRequest request;
+  keepAlive = false;
+  closed = false;
+  if (!BeginRead(connection, limits.readTimeout)) {
+    closed = true;
+    return request;
+  }
+  beast::error_code error;
+  http::read(connection.socket, buffer, parser, error);
+  EndRead(connection);
+  if (error == http::error::header_limit || error == http::error::body_limit) {
+    request.unreadable = "the request is larger than the gateway reads (" +
+                         std::to_string(limits.maxHeaderBytes) + " bytes of request line and headers, " +
+                         std::to_string(limits.maxBodyBytes) + " bytes of body)";
+  } else if (error && error.category() == http::make_error_code(http::error::bad_target).category() &&
+             !IsClosedStream(error)) {
+    request.unreadable = "malformed HTTP request: " + error.message();
+  } else if (error) {
+    closed = true;  // the client went away, timed out, or the server stops
+  } else {
+    http::request<http::string_body>& message = parser.get();
+    const beast::string_view method = message.method_string();
+    const beast::string_view target = message.target();
+    request.method.assign(method.data(), method.size());
+    request.target.assign(target.data(), target.size());
+    request.version = message.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
+    request.body = std::move(message.body());
+    keepAlive = message.keep_alive();
+  }
+  return request;
+}
+
+bool HttpServer::Impl::Write(Connection& connection, HttpAnswer answer, unsigned version,
+                             bool keepAlive) {
+  http::response<http::string_body> response;
+  response.version(version);
+  response.result(static_cast<unsigned>(answer.status));
+  if (!answer.contentType.empty()) response.set(http::field::content_type, answer.contentType);
+  for (const auto& [name, value] : answer.headers) response.set(name, value);
+  response.keep_alive(keepAlive && !answer.dropAfterHeaders);
+  beast::error_code error;
+  if (answer.dropAfterHeaders) {
+    // The headers promise one byte more than is ever sent.
+    response.content_length(answer.body.size() + 1);
+    http::response_serializer<http::string_body> serializer(response);
+    http::write_header(connection.socket, serializer, error);
+    return false;
+  }
+  response.body() = std::move(answer.body);
+  response.prepare_payload();
+  http::write(connection.socket, response, error);
+  return !error;
+}
+
+void HttpServer::Impl::Drain(Connection& connection) {
+  beast::error_code error;
+  connection.socket.shutdown(tcp::socket::shutdown_send, error);
+  if (error || !BeginRead(connection, kDrainTime)) return;
+  char scratch[16 * 1024];
+  std::size_t drained = 0;
+  while (drained < kDrainBytes) {
+    const std::size_t got = connection.socket.read_some(asio::buffer(scratch), error);
+    if (error) break;
+    drained += got;
+  }
+  EndRead(connection);
+}
+
+void HttpServer::Impl::Serve(Connection& connection) {
+  beast::flat_buffer buffer;
+  for (;;) {
+    bool keepAlive = false;
+    bool closed = false;
+    HttpRequest request = ReadRequest(connection, buffer, keepAlive, closed);
+    if (closed) return;
+    const bool unreadable = !request.unreadable.empty();
+    const unsigned version = request.version == "HTTP/1.0" ? 10 : 11;
+    HttpAnswer answer = handler(request);
+    keepAlive = keepAlive && !unreadable && !stopping;
+    if (!Write(connection, std::move(answer), version, keepAlive)) return;
+    if (unreadable) Drain(connection);
+    if (!keepAlive) return;
+  }
+}
+
+void HttpServer::Impl::ScheduleReaper() {
+  reaper.expires_after(std::chrono::milliseconds(250));
+  reaper.async_wait([this](const beast::error_code& error) {
+    if (error || stopping) return;
+    {
+      const Clock::time_point now = Clock::now();
+      std::lock_guard<std::mutex> lock(mutex);
+      for (const auto& connection : connections) {
+        if (!connection->closed && connection->readDeadline && *connection->readDeadline < now) {
+          connection->readDeadline.reset();
+          ShutdownSocket(connection->socket.native_handle());
+        }
+      }
+    }
+    JoinFinished();
+    ScheduleReaper();
+  });
+}
+
+void HttpServer::Impl::StopNow() {
+  beast::error_code ignored;
+  acceptor.close(ignored);
+  reaper.cancel();
+  std::lock_guard<std::mutex> lock(mutex);
+  stopping = true;
+  // Connections waiting for a request end now; those being answered end after it.
+  for (const auto& connection : connections) {
+    if (!connection->closed && connection->readDeadline) {
+      ShutdownSocket(connection->socket.native_handle());
+    }
+  }
+}
+
+HttpServer::HttpServer(HttpHandler handler, ServerLimits limits)
+    : impl_(std::make_unique<Impl>(std::move(handler), limits)) {}
+
+HttpServer::~HttpServer() = default;
+
+std::string HttpServer::Listen(const std::string& address, unsigned short port) {
+  beast::error_code error;
+  const asio::ip::address ip = asio::ip::make_address(address, error);
+  if (error) return "'" + address + "' is not an IP address to listen on";
+  const tcp::endpoint endpoint(ip, port);
+  const std::string where = EndpointText(endpoint);
+  tcp::acceptor& acceptor = impl_->acceptor;
+  acceptor.open(endpoint.protocol(), error);
+#ifndef _WIN32
+  // Lets a restart bind while the last run's connections linger; on Linux a port that
+  // another program listens on is still refused. (On Windows the same option would let a
+  // second program share the port, so it is not set there.)
+  if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+#endif
+  if (!error) acceptor.bind(endpoint, error);
+  if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (!error) return {};
+  beast::error_code ignored;
+  acceptor.close(ignored);
+  if (error == asio::error::address_in_use) {
+    return "cannot listen on " + where +
+           ": the port is already in use (is another lexorin-service running?)";
+  }
+  return "cannot listen on " + where + ": " + error.message();
+}
+
+unsigned short HttpServer::Port() const {
+  beast::error_code error;
+  const tcp::endpoint endpoint = impl_->acceptor.local_endpoint(error);
+  return error ? 0 : endpoint.port();
+}
+
+void HttpServer::Run() {
+  if (impl_->acceptor.is_open() && !impl_->stopping) {
+    impl_->Accept();
+    impl_->ScheduleReaper();
+  }
+  impl_->io.run();
+  std::list<std::shared_ptr<Impl::Connection>> remaining;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    remaining.swap(impl_->connections);
+  }
+  for (const auto& connection : remaining) connection->thread.join();
+}
+
+void HttpServer::Stop() {
+  asio::post(impl_->io, [impl = impl_.get()] { impl->StopNow(); });
+}
+
+std::optional<bool> IsLoopbackAddress(const std::string& address) {
+  beast::error_code error;
+  const asio::ip::address ip = asio::ip::make_address(address, error);
+  if (error) return std::nullopt;
+  return ip.is_loopback();
+}
+
+}  // namespace gateway

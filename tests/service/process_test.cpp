@@ -1,0 +1,126 @@
+// The lexorin-service program as a user starts it: refusals of a bad configuration, a
+// port already taken, a clean stop.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gateway_process.h"
+#include "http_client.h"
+
+namespace {
+
+using gateway_test::Finished;
+using gateway_test::GatewayProcess;
+using gateway_test::RunGateway;
+
+const std::string kGateway = LEXORIN_SERVICE_BINARY;
+const std::vector<std::string> kNoKeys = {"PATH=/usr/bin:/bin"};
+
+std::string WriteFile(const std::string& name, const std::string& text) {
+  static const std::string directory = [] {
+    std::string pattern = ::testing::TempDir() + "gateway-config-XXXXXX";
+    return std::string(mkdtemp(pattern.data()));
+  }();
+  const std::string path = directory + "/" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(GatewayProgram, BadConfigurationStopsTheStartWithOneLine) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* fileText;  // written to a file given with --config when not null
+    const char* expected;  // part of the one line
+  } cases[] = {
+      {"unknown backend", {"--backend", "nope"}, nullptr, "unknown backend 'nope'"},
+      {"unknown backend in the file", {}, "backend = \"nope\"\n", "unknown backend 'nope'"},
+      {"missing key", {"--backend", "azure"}, nullptr, "LEXORIN_AZURE_KEY"},
+      {"missing model", {"--backend", "openai"}, nullptr, "LEXORIN_OPENAI_MODEL"},
+      {"unreadable file", {"--config", "/nonexistent/lexorin.toml"}, nullptr,
+       "cannot read the configuration file /nonexistent/lexorin.toml"},
+      {"file not TOML", {}, "port = \n", ":1:"},
+      {"port out of range", {}, "port = 70000\n", "port must be a whole number"},
+      {"port not a number", {"--port", "80a"}, nullptr, "--port: '80a'"},
+      {"unknown option", {"--prot", "1"}, nullptr, "unknown option '--prot'"},
+      {"misspelt setting", {}, "[openai]\nmodle = \"m\"\n", "unknown setting 'modle' in [openai]"},
+      {"unknown table", {}, "[bing]\nkey = \"k\"\n", "unknown backend [bing]"},
+      {"time-out not a number", {}, "[openai]\ntimeout = \"long\"\n", "timeout in [openai] must be"},
+      {"time-out zero", {}, "[openai]\ntimeout = 0\n", "timeout in [openai] must be"},
+      {"not a V2 code", {}, "[deepl.languages]\nxx = \"XX\"\n", "'xx' in [deepl.languages]"},
+      {"endpoint not a URL", {"--backend", "libretranslate", "--endpoint", "ftp://x"}, nullptr,
+       "endpoint"},
+      {"listening beyond loopback", {"--listen", "0.0.0.0"}, nullptr, "--allow-remote"},
+      {"listen not an address", {"--listen", "example.org"}, nullptr, "not an IP address"},
+      // The key is in the file; the fault is elsewhere, and the key is never printed.
+      {"key kept secret", {"--backend", "azure"},
+       "[azure]\nkey = \"SECRET-KEY-42\"\nconnect_timeout = 30\ntimeout = 10\n",
+       "connect_timeout in [azure]"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    if (c.fileText != nullptr) {
+      arguments.push_back("--config");
+      arguments.push_back(WriteFile("case.toml", c.fileText));
+    }
+    const Finished run = RunGateway(kGateway, arguments, kNoKeys);
+    EXPECT_NE(run.exitCode, 0) << c.name;
+    EXPECT_NE(run.exitCode, -1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err.find("SECRET-KEY-42"), std::string::npos) << c.name;
+  }
+}
+
+TEST(GatewayProgram, HelpNamesEveryBackendsVariables) {
+  const Finished run = RunGateway(kGateway, {"--help"}, kNoKeys);
+  EXPECT_EQ(run.exitCode, 0);
+  for (const char* text : {"--backend", "--endpoint", "--port", "--listen", "--config",
+                           "LEXORIN_AZURE_KEY", "LEXORIN_AZURE_REGION", "LEXORIN_DEEPL_KEY",
+                           "LEXORIN_LIBRETRANSLATE_KEY", "LEXORIN_OPENAI_KEY",
+                           "LEXORIN_OPENAI_MODEL"}) {
+    EXPECT_NE(run.out.find(text), std::string::npos) << text;
+  }
+}
+
+// A second copy on a port in use fails with one line instead of sharing the port; the
+// first one stops cleanly at SIGTERM.
+TEST(GatewayProgram, SecondCopyFailsAndTheFirstStopsCleanly) {
+  const std::string port = std::to_string(gateway_test::FreePort());
+  GatewayProcess first(kGateway, {"--port", port}, kNoKeys);
+  ASSERT_TRUE(first.WaitForLine("listening on http://127.0.0.1:" + port, std::chrono::seconds(10)));
+
+  const Finished second = RunGateway(kGateway, {"--port", port}, kNoKeys);
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_EQ(second.err.find('\n'), second.err.size() - 1) << second.err;
+  EXPECT_NE(second.err.find("already in use"), std::string::npos) << second.err;
+
+  const auto answer = gateway_test::Get(static_cast<unsigned short>(std::stoi(port)),
+                                        "/v2/Http.svc/Translate?text=%61&to=en");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+
+  first.Signal(SIGTERM);
+  const Finished stopped = first.Wait(std::chrono::seconds(10));
+  EXPECT_EQ(stopped.exitCode, 0);
+  EXPECT_NE(stopped.out.find("lexorin-service stopped"), std::string::npos) << stopped.out;
+  EXPECT_EQ(stopped.err, "");
+}
+
+TEST(GatewayProgram, ListeningBeyondLoopbackIsAnnounced) {
+  const std::string port = std::to_string(gateway_test::FreePort());
+  GatewayProcess gateway(kGateway, {"--listen", "0.0.0.0", "--allow-remote", "--port", port},
+                         kNoKeys);
+  EXPECT_TRUE(gateway.WaitForLine("REMOTE: listening on 0.0.0.0", std::chrono::seconds(10)));
+  gateway.Signal(SIGINT);
+  EXPECT_EQ(gateway.Wait(std::chrono::seconds(10)).exitCode, 0);
+}
+
+}  // namespace
