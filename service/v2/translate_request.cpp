@@ -76,7 +76,9 @@ RequestCheck CheckTranslateTarget(std::string_view target) {
   bool hasTo = false;
   for (const QueryPair& pair : SplitQuery(TargetQuery(target))) {
     const std::optional<std::string> value = PercentDecode(pair.value);
-    if (!value) return Refuse(std::string(pair.key), "malformed percent-encoding");
+    if (!value) {
+      return Refuse(pair.key.empty() ? "query" : std::string(pair.key), "malformed percent-encoding");
+    }
     if (pair.key == "text") {
       if (!IsUtf8(*value)) return Refuse("text", "the text is not UTF-8");
       if (Utf16Length(*value) > kMaxTextUnits) {

@@ -105,6 +105,7 @@ TEST(TranslateRequest, RefusesBadRequests) {
       {"empty target language", kPath + kAppId + "&text=%61&from=en&to=", "to"},
       {"unknown source language", kPath + kAppId + "&text=%61&from=EN&to=zh-CHS", "from"},
       {"malformed text encoding", kPath + kAppId + "&text=%6&from=en&to=zh-CHS", "text"},
+      {"malformed value without a key", kPath + "?=%6&to=en", "query"},
       {"text not UTF-8", kPath + kAppId + "&text=%C4%E3&from=&to=zh-CHS", "text"},
       {"surrogate in UTF-8", kPath + kAppId + "&text=%ED%A0%80&from=&to=zh-CHS", "text"},
       {"truncated UTF-8", kPath + kAppId + "&text=%E4%BD&from=&to=zh-CHS", "text"},
