@@ -90,8 +90,10 @@ const std::vector<BackendInfo>& Backends() {
 }
 
 const BackendInfo* FindBackend(const std::string& name) {
-  const Entry* entry = FindEntry(name);
-  return entry != nullptr ? &entry->info : nullptr;
+  for (const BackendInfo& info : Backends()) {
+    if (name == info.name) return &info;
+  }
+  return nullptr;
 }
 
 std::unique_ptr<Backend> MakeBackend(const std::string& name, const BackendSettings& settings,

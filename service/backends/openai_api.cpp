@@ -49,13 +49,10 @@ bool StartsWithQuote(std::string_view text) {
   return false;
 }
 
-// content without its think blocks; a reply whose template put the opening tag into the
-// prompt starts directly with the reasoning and a lone closing tag.
+// content without its think blocks. A reply whose chat template put the opening tag into
+// the prompt starts directly with the reasoning, ended by a lone closing tag: everything up
+// to the last closing tag left is reasoning too.
 std::optional<std::string> WithoutThinking(std::string_view content) {
-  const std::size_t firstClose = content.find(kThinkClose);
-  if (firstClose != std::string_view::npos && content.substr(0, firstClose).find(kThinkOpen) == std::string_view::npos) {
-    content.remove_prefix(firstClose + kThinkClose.size());
-  }
   std::string kept;
   while (true) {
     const std::size_t open = content.find(kThinkOpen);
@@ -66,6 +63,8 @@ std::optional<std::string> WithoutThinking(std::string_view content) {
     content.remove_prefix(close + kThinkClose.size());
   }
   kept += content;
+  const std::size_t lastClose = kept.rfind(kThinkClose);
+  if (lastClose != std::string::npos) kept.erase(0, lastClose + kThinkClose.size());
   return kept;
 }
 

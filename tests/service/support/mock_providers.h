@@ -22,7 +22,7 @@ struct LibreTranslateOptions {
   std::string key;           // empty: the server asks for none
   bool olderNames = false;   // a server before 1.7: "zh" and "zt" instead of zh-Hans, zh-Hant
   // The codes it serves, each into every other; empty: a usual set.
-  std::vector<std::string> languages;
+  std::vector<std::string> languages = {};
 };
 
 // LibreTranslate: POST /translate and GET /languages.

@@ -1,0 +1,17 @@
+// libFuzzer entry: any answer a chat-completions server could send is read without a
+// fault, and a translation never keeps a think block.
+#include "answer_fuzzing.h"
+#include "backends/openai_api.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const gateway::UpstreamResponse answer = gateway::fuzzing::AnswerFrom(data, size);
+  const gateway::TranslationResult result = gateway::openai::ReadAnswer(answer, "source");
+  gateway::fuzzing::CheckReading(answer, result);
+  if (result.outcome == gateway::Outcome::kTranslated &&
+      result.text.find("</think>") != std::string::npos) {
+    std::abort();
+  }
+  const auto translation = gateway::openai::TranslationIn(answer.body, "");
+  if (translation && translation->size() > answer.body.size()) std::abort();
+  return 0;
+}
