@@ -30,6 +30,8 @@ class GatewayProcess {
   // the wait or the program ended.
   bool WaitForLine(const std::string& text, std::chrono::milliseconds wait);
   void Signal(int signal);
+  // What the program has printed on standard output so far.
+  const std::string& Output() const { return outText_; }
   // Waits for the end and collects what is left of both outputs.
   Finished Wait(std::chrono::milliseconds wait);
 

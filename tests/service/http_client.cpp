@@ -75,7 +75,7 @@ HttpConnection::~HttpConnection() = default;
 bool HttpConnection::connected() const { return impl_->connected; }
 
 std::optional<Reply> HttpConnection::Send(const std::string& method, const std::string& target,
-                                          const std::string& body) {
+                                          const std::string& body, const Headers& headers) {
   if (!impl_->connected) return std::nullopt;
   http::request<http::string_body> request;
   request.method_string(method);
@@ -83,6 +83,7 @@ std::optional<Reply> HttpConnection::Send(const std::string& method, const std::
   request.version(11);
   request.set(http::field::host, "127.0.0.1");
   request.keep_alive(true);
+  for (const auto& [name, value] : headers) request.set(name, value);
   request.body() = body;
   request.prepare_payload();
   const beast::error_code error = impl_->Wait([&](auto handler) {

@@ -4,8 +4,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gateway_test {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
 
 struct Reply {
   int status = 0;
@@ -25,7 +29,7 @@ class HttpConnection {
   bool connected() const;
   // nullopt when no whole answer arrived (refused, closed, timed out).
   std::optional<Reply> Send(const std::string& method, const std::string& target,
-                            const std::string& body = "");
+                            const std::string& body = "", const Headers& headers = {});
   std::optional<Reply> Get(const std::string& target) { return Send("GET", target); }
   // Writes bytes as they are, then reads one answer.
   std::optional<Reply> SendRaw(const std::string& bytes);

@@ -12,6 +12,7 @@
 
 #include "gateway_process.h"
 #include "http_client.h"
+#include "service/support/mock_providers.h"
 
 namespace {
 
@@ -121,6 +122,64 @@ TEST(GatewayProgram, ListeningBeyondLoopbackIsAnnounced) {
   EXPECT_TRUE(gateway.WaitForLine("REMOTE: listening on 0.0.0.0", std::chrono::seconds(10)));
   gateway.Signal(SIGINT);
   EXPECT_EQ(gateway.Wait(std::chrono::seconds(10)).exitCode, 0);
+}
+
+// A provider's failures reach the program as their status, each with one console line
+// that names direction, size, cause and the provider's status, and never the key or the
+// text.
+TEST(GatewayProgram, ProviderFailuresAreVisible) {
+  mock::MockServer provider(mock::AzureProvider("KEY-SECRET-7"));
+  const std::string port = std::to_string(gateway_test::FreePort());
+  const std::string config = WriteFile("azure.toml", "[azure]\nconnect_timeout = 1\ntimeout = 1\n");
+  GatewayProcess gateway(kGateway,
+                         {"--backend", "azure", "--endpoint", provider.BaseUrl(), "--port", port,
+                          "--config", config},
+                         {"PATH=/usr/bin:/bin", "LEXORIN_AZURE_KEY=KEY-SECRET-7"});
+  ASSERT_TRUE(gateway.WaitForLine("listening on", std::chrono::seconds(10)));
+
+  mock::Reply rateLimited = mock::JsonReply(429, R"({"error":{"code":429001,"message":"slow down"}})");
+  rateLimited.headers.emplace_back("Retry-After", "1");
+  mock::Reply slow = mock::JsonReply(200, "[]");
+  slow.delay = std::chrono::milliseconds(3000);
+  mock::Reply cut;
+  cut.kind = mock::Reply::Kind::kCloseWithoutAnswer;
+  const struct {
+    const char* name;
+    std::vector<mock::Reply> script;
+    int status;
+    const char* consoleText;
+  } cases[] = {
+      {"key refused", {mock::JsonReply(401, R"({"error":{"code":401000,"message":"bad key"}})")},
+       400, "bytes: 400, "},
+      {"rate limited, also on the one retry", {rateLimited, rateLimited}, 503, "bytes: 503, "},
+      {"past the time-out", {slow}, 504, "bytes: 504, "},
+      {"connection closed", {cut, cut}, 502, "bytes: 502, "},
+  };
+  const std::string text = "SOURCE-TEXT";
+  const std::string target = "/v2/Http.svc/Translate?appId=X&text=" + text + "&from=zh-CHS&to=en";
+  for (const auto& c : cases) {
+    provider.Reset();  // nothing left over from the case before
+    provider.Script(c.script);
+    const auto reply = gateway_test::Get(static_cast<unsigned short>(std::stoi(port)), target);
+    ASSERT_TRUE(reply) << c.name;
+    EXPECT_EQ(reply->status, c.status) << c.name;
+    EXPECT_EQ(reply->body.find("<string"), std::string::npos) << c.name;
+    EXPECT_EQ(reply->body.find("KEY-SECRET-7"), std::string::npos) << c.name;
+    if (c.status == 503) EXPECT_FALSE(reply->retryAfter.empty()) << c.name;
+    ASSERT_TRUE(gateway.WaitForLine(c.consoleText, std::chrono::seconds(10)))
+        << c.name << ":\n" << gateway.Output();
+  }
+  gateway.Signal(SIGTERM);
+  const Finished stopped = gateway.Wait(std::chrono::seconds(10));
+  EXPECT_EQ(stopped.exitCode, 0);
+  std::size_t failureLines = 0;
+  for (std::size_t at = stopped.out.find("zh-CHS->en, 11 bytes: "); at != std::string::npos;
+       at = stopped.out.find("zh-CHS->en, 11 bytes: ", at + 1)) {
+    ++failureLines;
+  }
+  EXPECT_EQ(failureLines, std::size(cases)) << stopped.out;
+  EXPECT_EQ(stopped.out.find("KEY-SECRET-7"), std::string::npos) << stopped.out;
+  EXPECT_EQ(stopped.out.find(text), std::string::npos) << stopped.out;
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+// Prints what the gateway costs: its own time per request over calling a mock provider
+// directly (median and 99th percentile, for 16 B, 1 KB and 30 KB texts), requests per
+// second with 1, 8 and 64 clients (wrk), and its resident memory under that load.
+// Figures only; nothing is asserted.
+//   gateway_benchmark <lexorin-service> [wrk]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gateway_process.h"
+#include "http_client.h"
+#include "service/support/mock_providers.h"
+#include "translate/percent_encoding.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 400;
+const std::string kKey = "benchmark-key";
+
+struct Spread {
+  double medianUs = 0;
+  double p99Us = 0;
+};
+
+Spread Measure(const std::vector<double>& samples) {
+  std::vector<double> sorted = samples;
+  std::sort(sorted.begin(), sorted.end());
+  return {sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100]};
+}
+
+template <typename Exchange>
+std::vector<double> Time(Exchange exchange) {
+  std::vector<double> samples;
+  for (int round = 0; round < kRounds + 20; ++round) {
+    const Clock::time_point start = Clock::now();
+    if (!exchange()) {
+      std::fprintf(stderr, "gateway_benchmark: a request failed\n");
+      std::exit(1);
+    }
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    if (round >= 20) samples.push_back(us);  // the first ones warm connections up
+  }
+  return samples;
+}
+
+std::string TextOfSize(std::size_t bytes) {
+  if (bytes < 100) return std::string(bytes, 'a');
+  std::string text;
+  while (text.size() + 3 <= bytes) text += u8"\u4F60";  // 3 bytes in UTF-8
+  return text;
+}
+
+void PrintOverhead(unsigned short gatewayPort, unsigned short providerPort) {
+  std::printf("Gateway overhead per request over the mock provider directly (%d requests each):\n",
+              kRounds);
+  std::printf("  %-6s %12s %12s %12s %12s %12s %12s\n", "text", "direct p50", "direct p99",
+              "gateway p50", "gateway p99", "overhead p50", "overhead p99");
+  for (const auto& [label, bytes] : {std::pair<const char*, std::size_t>{"16 B", 16},
+                                     {"1 KB", 1024}, {"30 KB", 30 * 1024}}) {
+    const std::string text = TextOfSize(bytes);
+    gateway_test::HttpConnection direct(providerPort);
+    const gateway_test::Headers headers = {{"Ocp-Apim-Subscription-Key", kKey},
+                                           {"Content-Type", "application/json"}};
+    const std::string body = "[{\"Text\":\"" + text + "\"}]";
+    const Spread directSpread = Measure(Time([&] {
+      const auto reply = direct.Send("POST", "/translate?api-version=3.0&from=zh-Hans&to=en", body, headers);
+      return reply && reply->status == 200;
+    }));
+    gateway_test::HttpConnection viaGateway(gatewayPort);
+    const std::string target = "/v2/Http.svc/Translate?appId=X&text=" +
+                               translate::PercentEncodeBytes(text) + "&from=zh-CHS&to=en";
+    const Spread gatewaySpread = Measure(Time([&] {
+      const auto reply = viaGateway.Get(target);
+      return reply && reply->status == 200;
+    }));
+    std::printf("  %-6s %10.0f us %10.0f us %10.0f us %10.0f us %10.0f us %10.0f us\n", label,
+                directSpread.medianUs, directSpread.p99Us, gatewaySpread.medianUs,
+                gatewaySpread.p99Us, gatewaySpread.medianUs - directSpread.medianUs,
+                gatewaySpread.p99Us - directSpread.p99Us);
+  }
+}
+
+std::string WrkFigure(const std::string& output, const std::string& label) {
+  const std::size_t at = output.find(label);
+  if (at == std::string::npos) return "?";
+  const std::size_t start = output.find_first_not_of(' ', at + label.size());
+  return output.substr(start, output.find('\n', start) - start);
+}
+
+void PrintThroughput(const std::string& wrk, const char* name, gateway_test::GatewayProcess& gateway,
+                     unsigned short port) {
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) +
+                          "/v2/Http.svc/Translate?appId=X&text=%E4%BD%A0%E5%A5%BD&from=zh-CHS&to=en";
+  for (int clients : {1, 8, 64}) {
+    const std::string count = std::to_string(clients);
+    gateway_test::GatewayProcess run(wrk, {"-t", std::to_string(std::min(clients, 4)), "-c", count,
+                                           "-d", "5s", url},
+                                     {"PATH=/usr/bin:/bin"});
+    long peakKib = 0;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(4);
+    while (Clock::now() < end) {  // resident memory while wrk runs
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      peakKib = std::max(peakKib, gateway_test::ResidentKib(gateway.pid()).value_or(0));
+    }
+    const gateway_test::Finished done = run.Wait(std::chrono::seconds(30));
+    std::printf("  %-7s %3d clients: %10s requests/s, latency %8s, errors: %s, RSS %ld KiB\n",
+                name, clients, WrkFigure(done.out, "Requests/sec:").c_str(),
+                WrkFigure(done.out, "Latency").substr(0, 8).c_str(),
+                done.out.find("Non-2xx") == std::string::npos &&
+                        done.out.find("Socket errors") == std::string::npos
+                    ? "none"
+                    : "SOME",
+                peakKib);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: gateway_benchmark <lexorin-service> [wrk]\n");
+    return 2;
+  }
+  const std::string gatewayBinary = argv[1];
+  const std::string wrk = argc > 2 ? argv[2] : "/usr/bin/wrk";
+  mock::MockServer provider(mock::AzureProvider(kKey), 4);
+
+  const unsigned short azurePort = gateway_test::FreePort();
+  gateway_test::GatewayProcess azure(gatewayBinary,
+                                     {"--port", std::to_string(azurePort), "--backend", "azure",
+                                      "--endpoint", provider.BaseUrl()},
+                                     {"PATH=/usr/bin:/bin", "LEXORIN_AZURE_KEY=" + kKey});
+  const unsigned short samplePort = gateway_test::FreePort();
+  gateway_test::GatewayProcess sample(gatewayBinary, {"--port", std::to_string(samplePort)},
+                                      {"PATH=/usr/bin:/bin"});
+  if (!azure.WaitForLine("listening on", std::chrono::seconds(10)) ||
+      !sample.WaitForLine("listening on", std::chrono::seconds(10))) {
+    std::fprintf(stderr, "gateway_benchmark: the gateway did not start\n");
+    return 1;
+  }
+  std::printf("Resident memory at start: %ld KiB\n\n",
+              gateway_test::ResidentKib(azure.pid()).value_or(0));
+  PrintOverhead(azurePort, provider.Port());
+  std::printf("\nRequests per second (wrk, 5 s each, 2-character Chinese text):\n");
+  PrintThroughput(wrk, "sample", sample, samplePort);
+  PrintThroughput(wrk, "azure", azure, azurePort);
+  return 0;
+}
