@@ -1,16 +1,10 @@
 #include "v2/translate_request.h"
 
-#include <array>
-
+#include "backends/language_table.h"
 #include "v2/query_decoding.h"
 
 namespace gateway {
 namespace {
-
-constexpr std::array<std::string_view, 15> kV2Languages = {
-    "zh-CHS", "zh-CHT", "en", "ja", "fr", "ru", "de", "vi",
-    "th",     "ar",     "ko", "lt", "no", "fa", "id",
-};
 
 // Length of the UTF-8 sequence starting with lead, or 0 for a byte that cannot start one.
 std::size_t Utf8SequenceLength(unsigned char lead) {
@@ -51,12 +45,7 @@ RequestCheck Refuse(std::string parameter, std::string message) {
 
 }  // namespace
 
-bool IsV2Language(std::string_view code) {
-  for (std::string_view language : kV2Languages) {
-    if (language == code) return true;
-  }
-  return false;
-}
+bool IsV2Language(std::string_view code) { return IsProgramLanguage(code); }
 
 std::size_t Utf16Length(std::string_view utf8) {
   std::size_t units = 0;
