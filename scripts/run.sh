@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds Lexorin and runs it under Wine with the stand-in translation service. Shows one
-# round trip (a text typed, translated by the stand-in service, copied) and takes a
-# screenshot. With a display the window then stays open until you close it; without one,
-# everything runs on a private Xvfb and the screenshot's path is printed.
+# Builds Lexorin and runs it under Wine with the gateway, lexorin-service, to which it
+# passes its options (none: the sample backend). Shows one round trip (a text typed,
+# answered through the gateway, copied) and takes a screenshot. With a display the window
+# then stays open until you close it; without one, everything runs on a private Xvfb and
+# the screenshot's path is printed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${LEXORIN_BUILD_ROOT:-$root/build}
@@ -21,10 +22,16 @@ export LEXORIN_BUILD_DIR=$build_root/win64
 shot=${LEXORIN_SCREENSHOT:-$build_root/lexorin-screenshot.png}
 
 service_log=$build_root/lexorin-service.log
-"$build_root/native/bin/lexorin-service" >"$service_log" 2>&1 &
+# Options go to the gateway: none runs its sample backend, which needs no key.
+"$build_root/native/bin/lexorin-service" "$@" >"$service_log" 2>&1 &
 service_pid=$!
 trap 'kill $service_pid 2>/dev/null || true' EXIT
 sleep 0.5
+if ! kill -0 "$service_pid" 2>/dev/null; then
+  echo "run: lexorin-service did not start:" >&2
+  cat "$service_log" >&2
+  exit 1
+fi
 head -n 3 "$service_log" || true
 
 "$wine_run" "$bin/Lexorin.exe" &
