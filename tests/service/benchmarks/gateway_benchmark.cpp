@@ -60,7 +60,7 @@ void PrintOverhead(unsigned short gatewayPort, unsigned short providerPort) {
   std::printf("  %-6s %12s %12s %12s %12s %12s %12s\n", "text", "direct p50", "direct p99",
               "gateway p50", "gateway p99", "overhead p50", "overhead p99");
   for (const auto& [label, bytes] : {std::pair<const char*, std::size_t>{"16 B", 16},
-                                     {"1 KB", 1024}, {"30 KB", 30 * 1024}}) {
+                                     {"1 KB", 1000}, {"30 KB", 30000}}) {
     const std::string text = TextOfSize(bytes);
     gateway_test::HttpConnection direct(providerPort);
     const gateway_test::Headers headers = {{"Ocp-Apim-Subscription-Key", kKey},
