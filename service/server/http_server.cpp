@@ -8,6 +8,7 @@
 #include <list>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -109,13 +110,20 @@ void HttpServer::Impl::StartConnection(tcp::socket socket) {
     return;
   }
   auto connection = std::make_shared<Connection>(std::move(socket));
+  try {
+    connection->thread = std::thread([this, connection] {
+      Serve(*connection);
+      Close(*connection);
+      std::lock_guard<std::mutex> finishedLock(mutex);
+      connection->finished = true;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the client hears it is busy, the server goes on.
+    beast::error_code ignored;
+    asio::write(connection->socket, asio::buffer(kBusyAnswer.data(), kBusyAnswer.size()), ignored);
+    return;
+  }
   connections.push_back(connection);
-  connection->thread = std::thread([this, connection] {
-    Serve(*connection);
-    Close(*connection);
-    std::lock_guard<std::mutex> finishedLock(mutex);
-    connection->finished = true;
-  });
 }
 
 void HttpServer::Impl::JoinFinished() {
@@ -237,7 +245,16 @@ void HttpServer::Impl::Serve(Connection& connection) {
     if (closed) return;
     const bool unreadable = !request.unreadable.empty();
     const unsigned version = request.version == "HTTP/1.0" ? 10 : 11;
-    HttpAnswer answer = handler(request);
+    HttpAnswer answer;
+    try {
+      answer = handler(request);
+    } catch (const std::exception&) {
+      // A fault in one request's handling ends that request, not the server.
+      answer.status = 500;
+      answer.contentType = "text/plain; charset=utf-8";
+      answer.body = "internal error";
+      keepAlive = false;
+    }
     keepAlive = keepAlive && !unreadable && !stopping;
     if (!Write(connection, std::move(answer), version, keepAlive)) return;
     if (unreadable) Drain(connection);

@@ -1,5 +1,6 @@
 #include "v2/v2_service.h"
 
+#include <exception>
 #include <utility>
 
 #include "v2/translate_request.h"
@@ -29,7 +30,13 @@ HttpAnswer V2Service::Answer(const HttpRequest& request) const {
     return RefusalAnswer(check.parameter, check.message);
   }
 
-  TranslationResult result = backend_->Translate(*check.request);
+  TranslationResult result;
+  try {
+    result = backend_->Translate(*check.request);
+  } catch (const std::exception& error) {
+    result = TranslationResult();
+    result.cause = std::string("internal error: ") + error.what();
+  }
   result.cause = Redact(std::move(result.cause), options_.secrets);
   result.text = Redact(std::move(result.text), options_.secrets);
   const HttpAnswer answer = AnswerForResult(result);

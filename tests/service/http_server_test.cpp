@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -182,13 +183,14 @@ TEST_F(SampleGatewayHttp, ControlRefusesBadValues) {
 }
 
 // A backend under the test's control: "slow" waits until released, "limited" is a rate
-// limit whose cause holds the key.
+// limit whose cause holds the key, "throw" throws.
 class ScriptedBackend final : public gateway::Backend {
  public:
   const char* Name() const override { return "scripted"; }
   gateway::TranslationResult Translate(const gateway::TranslationRequest& request) override {
     gateway::TranslationResult result;
     if (request.text == "slow") release_.get_future().wait_for(std::chrono::seconds(20));
+    if (request.text == "throw") throw std::runtime_error("unexpected");
     if (request.text == "limited") {
       result.outcome = gateway::Outcome::kRateLimited;
       result.cause = "quota exceeded for key KEY-1234";
@@ -235,6 +237,17 @@ TEST(GatewayHttp, FailureReachesTheClientWithoutTheKey) {
   std::lock_guard<std::mutex> lock(gateway.linesMutex);
   ASSERT_EQ(gateway.lines.size(), 1u);
   EXPECT_EQ(gateway.lines[0], "en->ja, 7 bytes: 503, quota exceeded for key [secret], upstream status 429");
+}
+
+TEST(GatewayHttp, AFaultInOneRequestIsItsFailureOnly) {
+  ScriptedGateway gateway;
+  RunningServer server(gateway.Handler());
+  const auto failed = gateway_test::Get(server.port(), kTranslate + "&text=throw&to=en");
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->status, 502);
+  const auto next = gateway_test::Get(server.port(), kTranslate + "&text=ok&to=en");
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->status, 200);
 }
 
 TEST(GatewayHttp, SlowUpstreamDoesNotHoldOtherClients) {
