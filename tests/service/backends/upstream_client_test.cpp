@@ -1,5 +1,11 @@
 // The curl client against a mock server on loopback: what it sends, what it returns, how
 // each kind of transport failure is reported, and that connections are kept alive.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -105,6 +111,49 @@ TEST_F(UpstreamClientTest, ReportsAClosedPortAndASpentBudgetWithoutWaiting) {
   request.url = server_.BaseUrl() + "/x";
   EXPECT_EQ(client_->Send(request, {1000ms, 0ms}).transport, TransportStatus::kTimedOut);
   EXPECT_TRUE(server_.Requests().empty());
+}
+
+// A loopback port whose accept queue is full: the kernel drops further connection
+// attempts, so a connect there hangs until the client gives up.
+class FullListener {
+ public:
+  FullListener() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    socklen_t length = sizeof address;
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+    listen(listener_, 0);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    for (int& filler : fillers_) {
+      filler = socket(AF_INET, SOCK_STREAM, 0);
+      fcntl(filler, F_SETFL, O_NONBLOCK);
+      connect(filler, reinterpret_cast<sockaddr*>(&address), length);
+    }
+    std::this_thread::sleep_for(100ms);  // lets the handshakes fill the queue
+  }
+  ~FullListener() {
+    for (int filler : fillers_) close(filler);
+    close(listener_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  int fillers_[4] = {-1, -1, -1, -1};
+  int port_ = 0;
+};
+
+TEST_F(UpstreamClientTest, GivesUpConnectingAfterTheConnectTimeOut) {
+  FullListener full;
+  UpstreamRequest request;
+  request.url = "http://127.0.0.1:" + std::to_string(full.Port()) + "/x";
+  const UpstreamResponse response = client_->Send(request, {200ms, 5000ms});
+  EXPECT_EQ(response.transport, TransportStatus::kTimedOut);
+  // The connect time-out fired, not the one of the whole exchange.
+  EXPECT_NE(response.detail.find("Failed to connect"), std::string::npos) << response.detail;
 }
 
 TEST_F(UpstreamClientTest, KeepsConnectionsAliveAcrossExchangesAndThreads) {
