@@ -111,6 +111,26 @@ curl_slist* HeaderLines(const HeaderList& headers) {
   return grown != nullptr ? grown : lines;
 }
 
+// Whether the URL names this machine. Such a provider (a local model server, a self-hosted
+// LibreTranslate) is reached directly even when the environment names a proxy: a proxy
+// could not reach it, and the texts of an offline set-up must not leave the machine.
+bool IsLoopbackUrl(const std::string& url) {
+  CURLU* parts = curl_url();
+  if (parts == nullptr) return false;
+  char* host = nullptr;
+  bool loopback = false;
+  if (curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    const std::string_view name(host);
+    const std::string_view suffix = ".localhost";
+    loopback = name == "localhost" || name == "[::1]" || name.rfind("127.", 0) == 0 ||
+               (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix);
+  }
+  curl_free(host);
+  curl_url_cleanup(parts);
+  return loopback;
+}
+
 long Milliseconds(std::chrono::milliseconds duration) {
   return static_cast<long>(duration.count());
 }
@@ -151,6 +171,7 @@ UpstreamResponse PerformExchange(CURL* handle, const UpstreamRequest& request,
   curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(handle, CURLOPT_HEADERDATA, &collected);
   if (!options.caBundle.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, options.caBundle.c_str());
+  if (IsLoopbackUrl(request.url)) curl_easy_setopt(handle, CURLOPT_PROXY, "");
   if (request.method == "GET") {
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   } else {

@@ -175,7 +175,7 @@ TEST_F(UpstreamClientTest, KeepsConnectionsAliveAcrossExchangesAndThreads) {
   EXPECT_LE(server_.Connections(), kThreads);
 }
 
-TEST_F(UpstreamClientTest, GoesThroughHttpsProxyUnlessNoProxyNamesTheHost) {
+TEST_F(UpstreamClientTest, GoesThroughTheProxyUnlessNoProxyNamesTheHostOrItIsThisMachine) {
   mock::MockServer proxy([](const mock::RecordedRequest&) { return mock::JsonReply(403, ""); });
   UpstreamRequest request;
   request.url = "https://provider.invalid/translate";
@@ -188,6 +188,14 @@ TEST_F(UpstreamClientTest, GoesThroughHttpsProxyUnlessNoProxyNamesTheHost) {
 
   setenv("NO_PROXY", "provider.invalid", 1);
   client_->Send(request, timeouts_);
+  EXPECT_EQ(proxy.Requests().size(), 1u);
+
+  // A local model server or LibreTranslate is reached directly.
+  setenv("http_proxy", proxy.BaseUrl().c_str(), 1);
+  for (const std::string host : {"127.0.0.1", "localhost"}) {
+    request.url = "http://" + host + ":" + std::to_string(server_.Port()) + "/x";
+    EXPECT_EQ(client_->Send(request, timeouts_).status, 200) << host;
+  }
   EXPECT_EQ(proxy.Requests().size(), 1u);
   mock::ClearProxyEnvironment();
 }
