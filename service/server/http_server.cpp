@@ -38,6 +38,13 @@ void ShutdownSocket(tcp::socket::native_handle_type handle) {
 #endif
 }
 
+// For a connection the server cannot take on: written at once, then closed.
+void AnswerBusy(tcp::socket& socket) {
+  beast::error_code ignored;
+  asio::write(socket, asio::buffer(kBusyAnswer.data(), kBusyAnswer.size()), ignored);
+  socket.shutdown(tcp::socket::shutdown_both, ignored);
+}
+
 std::string EndpointText(const tcp::endpoint& endpoint) {
   std::ostringstream text;
   text << endpoint;
@@ -104,9 +111,7 @@ void HttpServer::Impl::StartConnection(tcp::socket socket) {
   JoinFinished();
   std::lock_guard<std::mutex> lock(mutex);
   if (connections.size() >= limits.maxConnections) {
-    beast::error_code ignored;
-    asio::write(socket, asio::buffer(kBusyAnswer.data(), kBusyAnswer.size()), ignored);
-    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    AnswerBusy(socket);
     return;
   }
   auto connection = std::make_shared<Connection>(std::move(socket));
@@ -118,9 +123,7 @@ void HttpServer::Impl::StartConnection(tcp::socket socket) {
       connection->finished = true;
     });
   } catch (const std::system_error&) {
-    // No thread to be had: the client hears it is busy, the server goes on.
-    beast::error_code ignored;
-    asio::write(connection->socket, asio::buffer(kBusyAnswer.data(), kBusyAnswer.size()), ignored);
+    AnswerBusy(connection->socket);  // no thread to be had; the server goes on
     return;
   }
   connections.push_back(connection);
