@@ -16,11 +16,9 @@ class AzureBackend final : public ProviderBackend {
 
  private:
   std::optional<UpstreamRequest> Prepare(const TranslationRequest& request) const override {
-    const std::optional<std::string> to = languages_.Find(request.to);
-    const std::optional<std::string> from =
-        request.from.empty() ? std::optional<std::string>("") : languages_.Find(request.from);
-    if (!to || !from) return std::nullopt;
-    return azure::BuildRequest(account_, *from, *to, request.text);
+    const std::optional<Direction> codes = languages_.FindDirection(request.from, request.to);
+    if (!codes) return std::nullopt;
+    return azure::BuildRequest(account_, codes->from, codes->to, request.text);
   }
 
   TranslationResult Read(const UpstreamResponse& answer, const TranslationRequest&) const override {

@@ -16,18 +16,13 @@ class DeepLBackend final : public ProviderBackend {
 
  private:
   std::optional<UpstreamRequest> Prepare(const TranslationRequest& request) const override {
-    const std::optional<std::string> target = languages_.Find(request.to);
-    if (!target) return std::nullopt;
-    std::string source;
-    if (!request.from.empty()) {
-      const std::optional<std::string> from = languages_.Find(request.from);
-      if (!from) return std::nullopt;
-      source = deepl::SourceCode(*from);
-      // DeepL does not translate between variants of one language (simplified to
-      // traditional Chinese): it would hand the text back unchanged.
-      if (source == deepl::SourceCode(*target)) return std::nullopt;
-    }
-    return deepl::BuildRequest(account_, source, *target, request.text);
+    const std::optional<Direction> codes = languages_.FindDirection(request.from, request.to);
+    if (!codes) return std::nullopt;
+    const std::string source = deepl::SourceCode(codes->from);
+    // DeepL does not translate between variants of one language (simplified to
+    // traditional Chinese): it would hand the text back unchanged.
+    if (!source.empty() && source == deepl::SourceCode(codes->to)) return std::nullopt;
+    return deepl::BuildRequest(account_, source, codes->to, request.text);
   }
 
   TranslationResult Read(const UpstreamResponse& answer, const TranslationRequest&) const override {

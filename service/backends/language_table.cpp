@@ -55,4 +55,12 @@ std::optional<std::string> LanguageTable::Find(std::string_view code) const {
   return found->second;
 }
 
+std::optional<Direction> LanguageTable::FindDirection(std::string_view from,
+                                                      std::string_view to) const {
+  std::optional<std::string> target = Find(to);
+  std::optional<std::string> source = from.empty() ? std::optional<std::string>("") : Find(from);
+  if (!target || !source) return std::nullopt;
+  return Direction{std::move(*source), std::move(*target)};
+}
+
 }  // namespace gateway

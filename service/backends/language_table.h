@@ -33,6 +33,9 @@ class LanguageTable {
   LanguageTable(const LanguagePairs& defaults, const std::map<std::string, std::string>& overrides);
   // The provider's code, or nullopt when the provider cannot serve the language.
   std::optional<std::string> Find(std::string_view code) const;
+  // Both codes of a direction (an empty source stays empty: detected), or nullopt when
+  // the provider cannot serve either language.
+  std::optional<Direction> FindDirection(std::string_view from, std::string_view to) const;
 
  private:
   std::map<std::string, std::string, std::less<>> codes_;

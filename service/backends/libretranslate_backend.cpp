@@ -58,12 +58,10 @@ class LibreTranslateBackend final : public ProviderBackend {
 
   std::optional<UpstreamRequest> Prepare(const TranslationRequest& request) const override {
     const std::shared_ptr<const State> state = CurrentState();
-    const std::optional<std::string> target = state->languages.Find(request.to);
-    const std::optional<std::string> source =
-        request.from.empty() ? std::optional<std::string>("") : state->languages.Find(request.from);
-    if (!target || !source) return std::nullopt;
-    if (state->served && !libretranslate::Serves(*state->served, *source, *target)) return std::nullopt;
-    return libretranslate::BuildRequest(server_, *source, *target, request.text);
+    const std::optional<Direction> codes = state->languages.FindDirection(request.from, request.to);
+    if (!codes) return std::nullopt;
+    if (state->served && !libretranslate::Serves(*state->served, codes->from, codes->to)) return std::nullopt;
+    return libretranslate::BuildRequest(server_, codes->from, codes->to, request.text);
   }
 
   TranslationResult Read(const UpstreamResponse& answer, const TranslationRequest&) const override {

@@ -16,11 +16,9 @@ class OpenAiBackend final : public ProviderBackend {
 
  private:
   std::optional<UpstreamRequest> Prepare(const TranslationRequest& request) const override {
-    const std::optional<std::string> target = languages_.Find(request.to);
-    const std::optional<std::string> source =
-        request.from.empty() ? std::optional<std::string>("") : languages_.Find(request.from);
-    if (!target || !source) return std::nullopt;
-    return openai::BuildRequest(model_, *source, *target, request.text);
+    const std::optional<Direction> names = languages_.FindDirection(request.from, request.to);
+    if (!names) return std::nullopt;
+    return openai::BuildRequest(model_, names->from, names->to, request.text);
   }
 
   TranslationResult Read(const UpstreamResponse& answer,
