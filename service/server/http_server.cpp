@@ -63,7 +63,10 @@ struct HttpServer::Impl {
     tcp::socket socket;
     std::thread thread;
     // Guarded by Impl::mutex.
-    std::optional<Clock::time_point> readDeadline;  // set while waiting for a request
+    // Set while the connection waits on its client: for a request, or for it to take an
+    // answer. Past it the reaper closes the connection.
+    std::optional<Clock::time_point> deadline;
+    bool waitingForRequest = false;  // a stop closes the connection at once
     bool closed = false;
     bool finished = false;
   };
@@ -73,8 +76,8 @@ struct HttpServer::Impl {
   void Accept();
   void StartConnection(tcp::socket socket);
   void Serve(Connection& connection);
-  bool BeginRead(Connection& connection, std::chrono::milliseconds timeout);
-  void EndRead(Connection& connection);
+  bool BeginWait(Connection& connection, std::chrono::milliseconds timeout, bool forRequest);
+  void EndWait(Connection& connection);
   void Close(Connection& connection);
   HttpRequest ReadRequest(Connection& connection, beast::flat_buffer& buffer, bool& keepAlive,
                           bool& closed);
@@ -145,16 +148,19 @@ void HttpServer::Impl::JoinFinished() {
   for (const auto& connection : finished) connection->thread.join();
 }
 
-bool HttpServer::Impl::BeginRead(Connection& connection, std::chrono::milliseconds timeout) {
+bool HttpServer::Impl::BeginWait(Connection& connection, std::chrono::milliseconds timeout,
+                                 bool forRequest) {
   std::lock_guard<std::mutex> lock(mutex);
-  if (stopping) return false;
-  connection.readDeadline = Clock::now() + timeout;
+  if (stopping && forRequest) return false;
+  connection.deadline = Clock::now() + timeout;
+  connection.waitingForRequest = forRequest;
   return true;
 }
 
-void HttpServer::Impl::EndRead(Connection& connection) {
+void HttpServer::Impl::EndWait(Connection& connection) {
   std::lock_guard<std::mutex> lock(mutex);
-  connection.readDeadline.reset();
+  connection.deadline.reset();
+  connection.waitingForRequest = false;
 }
 
 void HttpServer::Impl::Close(Connection& connection) {
@@ -163,7 +169,7 @@ void HttpServer::Impl::Close(Connection& connection) {
   connection.socket.shutdown(tcp::socket::shutdown_both, ignored);
   connection.socket.close(ignored);
   connection.closed = true;
-  connection.readDeadline.reset();
+  connection.deadline.reset();
 }
 
 HttpRequest HttpServer::Impl::ReadRequest(Connection& connection, beast::flat_buffer& buffer,
@@ -174,13 +180,13 @@ HttpRequest HttpServer::Impl::ReadRequest(Connection& connection, beast::flat_bu
   HttpRequest request;
   keepAlive = false;
   closed = false;
-  if (!BeginRead(connection, limits.readTimeout)) {
+  if (!BeginWait(connection, limits.readTimeout, true)) {
     closed = true;
     return request;
   }
   beast::error_code error;
   http::read(connection.socket, buffer, parser, error);
-  EndRead(connection);
+  EndWait(connection);
   if (error == http::error::header_limit || error == http::error::body_limit) {
     request.unreadable = "the request is larger than the gateway reads (" +
                          std::to_string(limits.maxHeaderBytes) + " bytes of request line and headers, " +
@@ -216,19 +222,24 @@ bool HttpServer::Impl::Write(Connection& connection, HttpAnswer answer, unsigned
     // The headers promise one byte more than is ever sent.
     response.content_length(answer.body.size() + 1);
     http::response_serializer<http::string_body> serializer(response);
+    BeginWait(connection, limits.readTimeout, false);
     http::write_header(connection.socket, serializer, error);
+    EndWait(connection);
     return false;
   }
   response.body() = std::move(answer.body);
   response.prepare_payload();
+  // A client that does not take its answer is cut off like one that sends nothing.
+  BeginWait(connection, limits.readTimeout, false);
   http::write(connection.socket, response, error);
+  EndWait(connection);
   return !error;
 }
 
 void HttpServer::Impl::Drain(Connection& connection) {
   beast::error_code error;
   connection.socket.shutdown(tcp::socket::shutdown_send, error);
-  if (error || !BeginRead(connection, kDrainTime)) return;
+  if (error || !BeginWait(connection, kDrainTime, true)) return;
   char scratch[16 * 1024];
   std::size_t drained = 0;
   while (drained < kDrainBytes) {
@@ -236,7 +247,7 @@ void HttpServer::Impl::Drain(Connection& connection) {
     if (error) break;
     drained += got;
   }
-  EndRead(connection);
+  EndWait(connection);
 }
 
 void HttpServer::Impl::Serve(Connection& connection) {
@@ -273,8 +284,8 @@ void HttpServer::Impl::ScheduleReaper() {
       const Clock::time_point now = Clock::now();
       std::lock_guard<std::mutex> lock(mutex);
       for (const auto& connection : connections) {
-        if (!connection->closed && connection->readDeadline && *connection->readDeadline < now) {
-          connection->readDeadline.reset();
+        if (!connection->closed && connection->deadline && *connection->deadline < now) {
+          connection->deadline.reset();
           ShutdownSocket(connection->socket.native_handle());
         }
       }
@@ -292,7 +303,7 @@ void HttpServer::Impl::StopNow() {
   stopping = true;
   // Connections waiting for a request end now; those being answered end after it.
   for (const auto& connection : connections) {
-    if (!connection->closed && connection->readDeadline) {
+    if (!connection->closed && connection->waitingForRequest) {
       ShutdownSocket(connection->socket.native_handle());
     }
   }

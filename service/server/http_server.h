@@ -19,8 +19,8 @@ struct ServerLimits {
   // of 10,000 Chinese characters, about 90 KB of URL.
   std::size_t maxHeaderBytes = 128 * 1024;
   std::size_t maxBodyBytes = 1024 * 1024;
-  // A connection that takes longer than this to send a request (or sits idle between
-  // requests) is closed.
+  // A connection that takes longer than this to send a request or to take an answer (or
+  // sits idle between requests) is closed.
   std::chrono::milliseconds readTimeout{30000};
 };
 

@@ -2,6 +2,8 @@
 // sample backend and the test-control routes, and the server's own behaviour.
 #include <gtest/gtest.h>
 
+#include <boost/asio.hpp>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -183,7 +185,7 @@ TEST_F(SampleGatewayHttp, ControlRefusesBadValues) {
 }
 
 // A backend under the test's control: "slow" waits until released, "limited" is a rate
-// limit whose cause holds the key, "throw" throws.
+// limit whose cause holds the key, "throw" throws, "huge" is 32 MB long.
 class ScriptedBackend final : public gateway::Backend {
  public:
   const char* Name() const override { return "scripted"; }
@@ -199,7 +201,7 @@ class ScriptedBackend final : public gateway::Backend {
       return result;
     }
     result.outcome = gateway::Outcome::kTranslated;
-    result.text = "done";
+    result.text = request.text == "huge" ? std::string(32 << 20, 'x') : "done";
     return result;
   }
   void Release() { release_.set_value(); }
@@ -298,6 +300,25 @@ TEST(GatewayHttp, StopEndsIdleConnections) {
   ASSERT_TRUE(idle.Get(kTranslate + "&to=en"));
   server.Stop();
   // The idle connection would otherwise hold the server for its whole read time-out.
+  EXPECT_EQ(running.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+// A client that asks and never reads its answer is cut off after the time-out, so it can
+// hold neither a thread nor the server's stop.
+TEST(GatewayHttp, AClientThatTakesNoAnswerIsCutOff) {
+  ScriptedGateway gateway;
+  gateway::ServerLimits limits;
+  limits.readTimeout = std::chrono::milliseconds(300);
+  HttpServer server(gateway.Handler(), limits);
+  ASSERT_EQ(server.Listen("127.0.0.1", 0), "");
+  auto running = std::async(std::launch::async, [&] { server.Run(); });
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), server.Port()});
+  const std::string request = "GET " + kTranslate + "&text=huge&to=en HTTP/1.1\r\nHost: x\r\n\r\n";
+  boost::asio::write(socket, boost::asio::buffer(request));
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the answer fills the socket's buffers
+  server.Stop();
   EXPECT_EQ(running.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
