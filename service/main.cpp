@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "control_state.h"
+#include "exclusive_port.h"
 #include "http_routes.h"
 
 namespace {
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   service::ControlState state;
   httplib::Server server;
   service::AddRoutes(server, state, Log);
+  service::UseExclusivePort(server);
   if (!server.bind_to_port(kListenAddress, port)) {
     std::fprintf(stderr, "lexorin-service: cannot listen on %s:%d\n", kListenAddress, port);
     return 1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "exclusive_port.h"
 #include "http_routes.h"
 
 namespace {
@@ -123,6 +124,17 @@ TEST_F(ServiceHttp, ControlRefusesBadValues) {
   EXPECT_FALSE(Plan("delay_ms=600000", ""));
   EXPECT_FALSE(Plan("close=yes", ""));
   EXPECT_NE(Get(kTranslate + "&to=en")->body.find("[sample answer"), std::string::npos);
+}
+
+// A second service on a port that one already holds must fail to start, not share it.
+TEST(ServicePort, ATakenPortIsNotShared) {
+  httplib::Server first;
+  httplib::Server second;
+  service::UseExclusivePort(first);
+  service::UseExclusivePort(second);
+  const int port = first.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  EXPECT_FALSE(second.bind_to_port("127.0.0.1", port));
 }
 
 }  // namespace
