@@ -39,7 +39,11 @@ end_all() {
 trap end_all EXIT
 
 # The service prints its first line once it holds its port; an exit before that is a
-# failure to start, whose reason it wrote to standard error.
+# failure to start, whose reason it wrote to standard error. The logs are emptied here,
+# not by the redirection, which happens in the started process and may come after the
+# first look at them.
+: >"$service_log"
+: >"$service_errors"
 "$build_root/native/bin/lexorin-service" "$@" >"$service_log" 2>"$service_errors" &
 service_pid=$!
 for _ in $(seq 100); do
