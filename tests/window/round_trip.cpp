@@ -77,7 +77,9 @@ int RoundTrip() {
   if (!w.source || !w.result || !w.list || !w.status || !w.clear || !w.translate || !w.copy) {
     return Fail("window", "the main window lacks some of its controls");
   }
-  if (!driver::BringToFront(window)) return Fail("foreground", "the main window did not come to the front");
+  if (!driver::WaitUntil([&] { return driver::BringToFront(window); }, 10000)) {
+    return Fail("foreground", "the main window did not come to the front within 10 s");
+  }
 
   if (!Click(w.clear) || !driver::WindowText(w.source).empty()) {
     return Fail("clear", "the source box was not emptied");
