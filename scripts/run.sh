@@ -72,10 +72,12 @@ timeout 300 "$wine_run" "$bin/round_trip.exe" || code=$?
 sleep 0.5
 import -window root -crop 1024x768+0+0 +repage "$shot" || true
 echo "Screenshot: $shot"
+# Exit code 1 is the round trip's own failure, whose one line names the step.
 case "$code" in
   0) ;;
+  1) exit 1 ;;
   124) fail "the round trip did not end within 300 s" ;;
-  *) fail "the round trip did not complete (exit $code); see the line above" ;;
+  *) fail "the round-trip tool ended with exit code $code" ;;
 esac
 
 if [ "$LEXORIN_HEADLESS" != 1 ]; then
