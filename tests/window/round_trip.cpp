@@ -67,7 +67,10 @@ bool Click(HWND button, DWORD timeoutMs = driver::kTimeoutMs) {
 int RoundTrip() {
   const service_control::ServiceControl service(LEXORIN_SERVICE_HOST);
   const std::optional<std::vector<std::string>> earlier = service.RequestLines();
-  if (!earlier) return Fail("service", std::string("no answer from the service at ") + LEXORIN_SERVICE_HOST);
+  if (!earlier) {
+    return Fail("service", std::string("the service at ") + LEXORIN_SERVICE_HOST +
+                               " does not answer GET /control/requests");
+  }
 
   HWND window = nullptr;
   if (!driver::WaitUntil([&] { return (window = ShownMainWindow()) != nullptr; }, kWindowWaitMs)) {
