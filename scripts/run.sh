@@ -38,28 +38,34 @@ end_all() {
 }
 trap end_all EXIT
 
-# The service prints its first line once it holds its port; an exit before that is a
-# failure to start, whose reason it wrote to standard error. The logs are emptied here,
-# not by the redirection, which happens in the started process and may come after the
-# first look at them.
+port_answers() { (exec 3<>"/dev/tcp/${host%:*}/$port") 2>/dev/null; }
+
+# The service is ready once it has printed its first line, which comes after it has taken
+# its port, and the port the program talks to answers. An exit before that is a failure
+# to start, whose reason it wrote to standard error. The logs are emptied here, not by
+# the redirection, which happens in the started process and may come after the first
+# look at them.
 : >"$service_log"
 : >"$service_errors"
 "$build_root/native/bin/lexorin-service" "$@" >"$service_log" 2>"$service_errors" &
 service_pid=$!
+ready=0
 for _ in $(seq 100); do
-  [ ! -s "$service_log" ] || break
   if ! kill -0 "$service_pid" 2>/dev/null; then
     code=0
     wait "$service_pid" || code=$?
     service_pid=
+    cat "$service_log"
     fail "lexorin-service could not start (exit $code): $(tr '\n' ' ' <"$service_errors")"
   fi
+  if [ -s "$service_log" ] && port_answers; then ready=1; break; fi
   sleep 0.1
 done
-[ -s "$service_log" ] || fail "lexorin-service said nothing within 10 s; see $service_errors"
+if [ "$ready" != 1 ]; then
+  [ -s "$service_log" ] || fail "lexorin-service said nothing within 10 s; see $service_errors"
+  fail "Lexorin talks to $host, but nothing answers there; lexorin-service says: $(head -n 1 "$service_log")"
+fi
 head -n 3 "$service_log"
-(exec 3<>"/dev/tcp/${host%:*}/$port") 2>/dev/null ||
-  fail "Lexorin talks to $host, but nothing answers there (the service listens where its first line says)"
 
 # The program alone in a folder of its own, as a user has it: it writes its skin engine
 # beside itself, which in the build's folder would be the build's own engine.

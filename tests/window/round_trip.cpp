@@ -65,12 +65,10 @@ bool Click(HWND button, DWORD timeoutMs = driver::kTimeoutMs) {
 }
 
 int RoundTrip() {
+  // The sample backend lists the requests it received; a service in front of a real
+  // provider may not, and then the answer alone shows that the request arrived.
   const service_control::ServiceControl service(LEXORIN_SERVICE_HOST);
   const std::optional<std::vector<std::string>> earlier = service.RequestLines();
-  if (!earlier) {
-    return Fail("service", std::string("the service at ") + LEXORIN_SERVICE_HOST +
-                               " does not answer GET /control/requests");
-  }
 
   HWND window = nullptr;
   if (!driver::WaitUntil([&] { return (window = ShownMainWindow()) != nullptr; }, kWindowWaitMs)) {
@@ -102,9 +100,14 @@ int RoundTrip() {
   }
 
   if (!Click(w.translate, kTranslationWaitMs)) return Fail("translate", "no answer from the window within 60 s");
-  const std::optional<std::vector<std::string>> lines = service.RequestLines();
-  if (!lines || lines->size() != earlier->size() + 1 || lines->back() != TranslateRequestLine()) {
-    return Fail("request", "the service did not receive the translation request " + TranslateRequestLine());
+  if (earlier) {
+    const std::optional<std::vector<std::string>> lines = service.RequestLines();
+    if (!lines || lines->size() != earlier->size() + 1 || lines->back() != TranslateRequestLine()) {
+      return Fail("request", "the service did not receive the translation request " + TranslateRequestLine());
+    }
+  } else {
+    std::printf("request:     not listed by the service at %s; the answer shows it arrived\n",
+                LEXORIN_SERVICE_HOST);
   }
   const std::string result = driver::WindowText(w.result);
   const std::string translated = Gbk(u8"操作结果：已经翻译出，请核对！");
