@@ -266,9 +266,11 @@ Controls::Controls(HWND window)
       status(ControlAt(window, "LexorinTransparentLabel", 8, 160)),
       clock(ControlAt(window, "LexorinTransparentLabel", 8, 8)) {}
 
-bool LexorinProcess::Click(HWND button) const {
+bool LexorinProcess::Click(HWND button) const { return driver::Click(button); }
+
+bool Click(HWND button, DWORD timeoutMs) {
   DWORD_PTR result = 0;
-  return SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kTimeoutMs, &result) != 0;
+  return SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
 }
 
 void LexorinProcess::PostClick(HWND button) const { PostMessageA(button, BM_CLICK, 0, 0); }

@@ -32,6 +32,8 @@ std::string TestFilePath(const std::string& fileName);
 // A main window's controls and input, whichever process owns the window.
 // The control of the given class whose client-area rectangle starts at left, top.
 HWND ControlAt(HWND window, const char* className, int left, int top);
+// BM_CLICK; false when the program did not answer within the time.
+bool Click(HWND button, DWORD timeoutMs = kTimeoutMs);
 // Brings the window to the foreground; false when it is not there within two seconds.
 bool BringToFront(HWND window);
 // The control that has the keyboard focus in the window's thread.

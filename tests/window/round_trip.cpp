@@ -59,11 +59,6 @@ HWND ShownMainWindow() {
   return window != nullptr && IsWindowVisible(window) ? window : nullptr;
 }
 
-bool Click(HWND button, DWORD timeoutMs = driver::kTimeoutMs) {
-  DWORD_PTR result = 0;
-  return SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
-}
-
 int RoundTrip() {
   // The sample backend lists the requests it received; a service in front of a real
   // provider may not, and then the answer alone shows that the request arrived.
@@ -82,7 +77,7 @@ int RoundTrip() {
     return Fail("foreground", "the main window did not come to the front within 10 s");
   }
 
-  if (!Click(w.clear) || !driver::WindowText(w.source).empty()) {
+  if (!driver::Click(w.clear) || !driver::WindowText(w.source).empty()) {
     return Fail("clear", "the source box was not emptied");
   }
   if (!driver::SetFocusTo(window, w.source)) return Fail("focus", "the source box did not get the focus");
@@ -99,7 +94,7 @@ int RoundTrip() {
     return Fail("direction", "the status line says " + Quoted(driver::WindowText(w.status)));
   }
 
-  if (!Click(w.translate, kTranslationWaitMs)) return Fail("translate", "no answer from the window within 60 s");
+  if (!driver::Click(w.translate, kTranslationWaitMs)) return Fail("translate", "no answer from the window within 60 s");
   if (earlier) {
     const std::optional<std::vector<std::string>> lines = service.RequestLines();
     if (!lines || lines->size() != earlier->size() + 1 || lines->back() != TranslateRequestLine()) {
@@ -117,7 +112,7 @@ int RoundTrip() {
   }
   std::printf("translated:  %s\n", Utf8(result).c_str());
 
-  if (!Click(w.copy)) return Fail("copy", "no answer from the window");
+  if (!driver::Click(w.copy)) return Fail("copy", "no answer from the window");
   const std::string status = driver::WindowText(w.status);
   if (status != Gbk(u8"操作结果：已经复制到剪切板，使用Ctrl+V可粘贴内容！")) {
     return Fail("copy", "the status line says " + Quoted(status));
