@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
 # Configures and builds the three trees: build/win64 (the program, run and tested under
 # Wine), build/win32 (built and inspected only) and build/native (the pure routines under
-# sanitizers, the fuzzers and the stand-in service). Pass tree names to build fewer.
+# sanitizers, the fuzzers and the stand-in service). Pass tree names to build fewer, and
+# TREE:TARGET,TARGET to build only those targets of a tree:
+#   scripts/build.sh native:lexorin-service win64:Lexorin,round_trip
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${LEXORIN_BUILD_ROOT:-$root/build}
+jobs=${LEXORIN_BUILD_JOBS:-$(nproc)}
 trees=("$@")
 [ ${#trees[@]} -gt 0 ] || trees=(native win64 win32)
-for tree in "${trees[@]}"; do
+for request in "${trees[@]}"; do
+  tree=${request%%:*}
+  targets=()
+  if [ "$tree" != "$request" ]; then IFS=, read -r -a targets <<<"${request#*:}"; fi
   case "$tree" in
     win64) args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
                  -DLEXORIN_NATIVE_BUILD_DIR="$build_root/native") ;;
     win32) args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DLEXORIN_TESTS=OFF) ;;
     native) args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLEXORIN_SANITIZE=ON) ;;
-    *) echo "unknown tree $tree" >&2; exit 2 ;;
+    *) echo "build.sh: unknown tree $tree (native, win64 or win32)" >&2; exit 2 ;;
   esac
   cmake -S "$root" -B "$build_root/$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release "${args[@]}" >/dev/null
-  cmake --build "$build_root/$tree"
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$build_root/$tree" --parallel "$jobs" --target "${targets[@]}"
+  else
+    cmake --build "$build_root/$tree" --parallel "$jobs"
+  fi
 done

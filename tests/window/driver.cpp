@@ -242,40 +242,50 @@ std::vector<HWND> LexorinProcess::Controls() const {
 }
 
 HWND LexorinProcess::ControlAt(const char* className, int left, int top) const {
-  for (HWND control : Controls()) {
-    const RECT rect = ChildRect(control);
-    if (_stricmp(ClassName(control).c_str(), className) == 0 && rect.left == left && rect.top == top) {
-      return control;
+  return driver::ControlAt(window_, className, left, top);
+}
+
+HWND ControlAt(HWND window, const char* className, int left, int top) {
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const RECT rect = ChildRect(child);
+    if (_stricmp(ClassName(child).c_str(), className) == 0 && rect.left == left && rect.top == top) {
+      return child;
     }
   }
   return nullptr;
 }
 
-Controls::Controls(const LexorinProcess& program)
-    : source(program.ControlAt("Edit", 8, 40)),
-      result(program.ControlAt("Edit", 8, 184)),
-      list(program.ControlAt("ComboBox", 8, 131)),
-      copy(program.ControlAt("Button", 172, 128)),
-      clear(program.ControlAt("Button", 91, 128)),
-      exit(program.ControlAt("Button", 335, 128)),
-      translate(program.ControlAt("Button", 254, 128)),
-      status(program.ControlAt("LexorinTransparentLabel", 8, 160)),
-      clock(program.ControlAt("LexorinTransparentLabel", 8, 8)) {}
+Controls::Controls(HWND window)
+    : source(ControlAt(window, "Edit", 8, 40)),
+      result(ControlAt(window, "Edit", 8, 184)),
+      list(ControlAt(window, "ComboBox", 8, 131)),
+      copy(ControlAt(window, "Button", 172, 128)),
+      clear(ControlAt(window, "Button", 91, 128)),
+      exit(ControlAt(window, "Button", 335, 128)),
+      translate(ControlAt(window, "Button", 254, 128)),
+      status(ControlAt(window, "LexorinTransparentLabel", 8, 160)),
+      clock(ControlAt(window, "LexorinTransparentLabel", 8, 8)) {}
 
-bool LexorinProcess::Click(HWND button) const {
+bool LexorinProcess::Click(HWND button) const { return driver::Click(button); }
+
+bool Click(HWND button, DWORD timeoutMs) {
   DWORD_PTR result = 0;
-  return SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kTimeoutMs, &result) != 0;
+  return SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
 }
 
 void LexorinProcess::PostClick(HWND button) const { PostMessageA(button, BM_CLICK, 0, 0); }
 
 void LexorinProcess::SelectListEntry(HWND list, int position) const {
+  driver::SelectListEntry(window_, list, position);
+}
+
+void SelectListEntry(HWND window, HWND list, int position) {
   DWORD_PTR result = 0;
   SendMessageTimeoutA(list, CB_SETCURSEL, static_cast<WPARAM>(position), 0, SMTO_ABORTIFHUNG,
                       kTimeoutMs, &result);
   // CB_SETCURSEL sends no notification; a user's choice ends with this one.
   const WPARAM command = MAKEWPARAM(GetDlgCtrlID(list), CBN_SELENDOK);
-  SendMessageTimeoutA(window_, WM_COMMAND, command, reinterpret_cast<LPARAM>(list), SMTO_ABORTIFHUNG,
+  SendMessageTimeoutA(window, WM_COMMAND, command, reinterpret_cast<LPARAM>(list), SMTO_ABORTIFHUNG,
                       kTimeoutMs, &result);
 }
 
@@ -307,19 +317,22 @@ void LexorinProcess::SetText(HWND control, const std::string& text) const {
                       SMTO_ABORTIFHUNG, kTimeoutMs, &result);
 }
 
-void LexorinProcess::BringToFront() const {
+void LexorinProcess::BringToFront() const { driver::BringToFront(window_); }
+
+bool BringToFront(HWND window) {
   const DWORD self = GetCurrentThreadId();
-  const DWORD target = GetWindowThreadProcessId(window_, nullptr);
+  const DWORD target = GetWindowThreadProcessId(window, nullptr);
   AttachThreadInput(self, target, TRUE);
-  SetForegroundWindow(window_);
-  BringWindowToTop(window_);
+  SetForegroundWindow(window);
+  BringWindowToTop(window);
   AttachThreadInput(self, target, FALSE);
-  WaitUntil([this] { return GetForegroundWindow() == window_; }, 2000);
+  return WaitUntil([window] { return GetForegroundWindow() == window; }, 2000);
 }
 
-void LexorinProcess::PressKey(WORD key, bool shift, bool ctrl, bool alt) const {
-  BringToFront();
-  std::vector<INPUT> inputs;
+namespace {
+
+// A key's press and release, with modifiers held around it, for SendInput.
+void AddKeyStroke(std::vector<INPUT>& inputs, WORD key, bool shift, bool ctrl = false, bool alt = false) {
   auto add = [&inputs](WORD vk, bool up) {
     INPUT input = {};
     input.type = INPUT_KEYBOARD;
@@ -335,18 +348,38 @@ void LexorinProcess::PressKey(WORD key, bool shift, bool ctrl, bool alt) const {
   add(key, false);
   add(key, true);
   for (WORD m : modifiers) if (m) add(m, true);
+}
+
+}  // namespace
+
+void LexorinProcess::PressKey(WORD key, bool shift, bool ctrl, bool alt) const {
+  BringToFront();
+  std::vector<INPUT> inputs;
+  AddKeyStroke(inputs, key, shift, ctrl, alt);
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   Sleep(200);
 }
 
-void LexorinProcess::SetFocusTo(HWND control) const {
-  BringToFront();
+void TypeText(HWND window, const std::string& text) {
+  BringToFront(window);
+  std::vector<INPUT> inputs;
+  for (char c : text) {
+    const SHORT key = VkKeyScanA(c);
+    AddKeyStroke(inputs, static_cast<WORD>(key & 0xFF), (key & 0x100) != 0);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void LexorinProcess::SetFocusTo(HWND control) const { driver::SetFocusTo(window_, control); }
+
+bool SetFocusTo(HWND window, HWND control) {
+  BringToFront(window);
   const DWORD self = GetCurrentThreadId();
-  const DWORD target = GetWindowThreadProcessId(window_, nullptr);
+  const DWORD target = GetWindowThreadProcessId(window, nullptr);
   AttachThreadInput(self, target, TRUE);
   SetFocus(control);
   AttachThreadInput(self, target, FALSE);
-  WaitUntil([&] { return Focus() == control; }, 2000);
+  return WaitUntil([&] { return FocusIn(window) == control; }, 2000);
 }
 
 void LexorinProcess::Drag(POINT from, POINT to) const {
@@ -366,11 +399,32 @@ void LexorinProcess::ClickAt(POINT at) const {
   SendMouse(at, MOUSEEVENTF_LEFTUP);
 }
 
-HWND LexorinProcess::Focus() const {
+namespace {
+
+HWND FocusOfThread(DWORD thread) {
   GUITHREADINFO info = {};
   info.cbSize = sizeof info;
-  GetGUIThreadInfo(info_.dwThreadId, &info);
+  if (thread == 0 || !GetGUIThreadInfo(thread, &info)) return nullptr;
   return info.hwndFocus;
+}
+
+}  // namespace
+
+HWND LexorinProcess::Focus() const { return FocusOfThread(info_.dwThreadId); }
+
+HWND FocusIn(HWND window) { return FocusOfThread(GetWindowThreadProcessId(window, nullptr)); }
+
+std::optional<std::string> ClipboardText() {
+  std::optional<std::string> text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
+      text = bytes;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
 }
 
 std::vector<HWND> LexorinProcess::MessageBoxes() const {

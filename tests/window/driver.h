@@ -29,6 +29,24 @@ std::string MessageBoxText(HWND box);
 // A file in the tests' own folder, where the build puts the program and the test libraries.
 std::string TestFilePath(const std::string& fileName);
 
+// A main window's controls and input, whichever process owns the window.
+// The control of the given class whose client-area rectangle starts at left, top.
+HWND ControlAt(HWND window, const char* className, int left, int top);
+// BM_CLICK; false when the program did not answer within the time.
+bool Click(HWND button, DWORD timeoutMs = kTimeoutMs);
+// Brings the window to the foreground; false when it is not there within two seconds.
+bool BringToFront(HWND window);
+// The control that has the keyboard focus in the window's thread.
+HWND FocusIn(HWND window);
+// Gives the control the focus, with the window in front; false when it did not get it.
+bool SetFocusTo(HWND window, HWND control);
+// Chooses an entry of the window's list as a user does, notification included.
+void SelectListEntry(HWND window, HWND list, int position);
+// Types printable ASCII text through the system's input queue, with the window in front.
+void TypeText(HWND window, const std::string& text);
+// The clipboard's CF_TEXT; nullopt when it cannot be opened or holds no text.
+std::optional<std::string> ClipboardText();
+
 class LexorinProcess;
 
 struct StartOptions {
@@ -105,7 +123,8 @@ class LexorinProcess {
 
 // The main window's controls, found by class and place.
 struct Controls {
-  explicit Controls(const LexorinProcess& program);
+  explicit Controls(HWND window);
+  explicit Controls(const LexorinProcess& program) : Controls(program.Window()) {}
   HWND source, result, list, copy, clear, exit, translate, status, clock;
 };
 

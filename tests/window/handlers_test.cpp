@@ -13,6 +13,7 @@
 
 namespace {
 
+using driver::ClipboardText;
 using driver::LexorinProcess;
 using service_control::PlannedAnswer;
 using service_control::ServiceControl;
@@ -21,19 +22,6 @@ const std::string kChosenPrefix = Gbk(u8"操作结果：你所选择的翻译类
 
 std::string Status(const driver::Controls& c) { return driver::WindowText(c.status); }
 std::string Result(const driver::Controls& c) { return driver::WindowText(c.result); }
-
-std::optional<std::string> ClipboardText() {
-  std::optional<std::string> text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
-      text = bytes;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
 
 void PutOnClipboard(const std::string& text) {
   ASSERT_TRUE(OpenClipboard(nullptr));

@@ -1,99 +1,131 @@
 // Shows one round trip through a running Lexorin window as a user makes it: types a text
 // into the source box, chooses English to Chinese, translates, copies, and prints what
-// the result box, the status line and the clipboard then hold (in UTF-8).
+// the result box, the status line and the clipboard then hold (in UTF-8). Each step is
+// confirmed before the next; when one did not happen, it prints one line naming the step
+// and ends with exit code 1.
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "driver.h"
+#include "support/gbk.h"
+#include "support/service_control.h"
 
 namespace {
 
+constexpr char kTyped[] = "Good morning, Lexorin!";
+constexpr int kEnglishToChinese = 12;
+// The first start in a fresh Wine prefix sets the prefix up first.
+constexpr DWORD kWindowWaitMs = 60000;
+// A provider behind the service may take its time.
+constexpr DWORD kTranslationWaitMs = 60000;
+
 std::string Utf8(const std::string& codePage936) {
-  std::wstring wide(codePage936.size() + 1, L'\0');
-  const int units = MultiByteToWideChar(936, 0, codePage936.c_str(), -1, &wide[0],
-                                        static_cast<int>(wide.size()));
-  std::string out(static_cast<size_t>(units) * 3 + 1, '\0');
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &out[0],
-                                        static_cast<int>(out.size()), nullptr, nullptr);
-  out.resize(bytes > 0 ? static_cast<size_t>(bytes) - 1 : 0);
+  if (codePage936.empty()) return {};
+  const int units = MultiByteToWideChar(936, 0, codePage936.data(), static_cast<int>(codePage936.size()),
+                                        nullptr, 0);
+  std::wstring wide(static_cast<size_t>(units), L'\0');
+  MultiByteToWideChar(936, 0, codePage936.data(), static_cast<int>(codePage936.size()), &wide[0], units);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &out[0], bytes, nullptr, nullptr);
   return out;
 }
 
-HWND Child(HWND window, const char* className, int left, int top) {
-  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    const RECT rect = driver::ChildRect(child);
-    if (_stricmp(driver::ClassName(child).c_str(), className) == 0 && rect.left == left && rect.top == top) {
-      return child;
+int Fail(const char* step, const std::string& detail) {
+  std::printf("round trip failed at %s: %s\n", step, detail.c_str());
+  std::fflush(stdout);
+  return 1;
+}
+
+std::string Quoted(const std::string& codePage936) { return "\"" + Utf8(codePage936) + "\""; }
+
+std::string TranslateRequestLine() {
+  std::string encoded;
+  for (const char* c = kTyped; *c; ++c) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(*c));
+    encoded += hex;
+  }
+  return "GET /v2/Http.svc/Translate?appId=7A1C3E9B06D8F2A4C5B7E1D09F3A6C8E2B4D7F10&text=" + encoded +
+         "&from=en&to=zh-CHS HTTP/1.1";
+}
+
+HWND ShownMainWindow() {
+  HWND window = FindWindowA("LexorinMainWindow", nullptr);
+  return window != nullptr && IsWindowVisible(window) ? window : nullptr;
+}
+
+int RoundTrip() {
+  // The sample backend lists the requests it received; a service in front of a real
+  // provider may not, and then the answer alone shows that the request arrived.
+  const service_control::ServiceControl service(LEXORIN_SERVICE_HOST);
+  const std::optional<std::vector<std::string>> earlier = service.RequestLines();
+
+  HWND window = nullptr;
+  if (!driver::WaitUntil([&] { return (window = ShownMainWindow()) != nullptr; }, kWindowWaitMs)) {
+    return Fail("window", "Lexorin's main window was not shown within 60 s");
+  }
+  const driver::Controls w(window);
+  if (!w.source || !w.result || !w.list || !w.status || !w.clear || !w.translate || !w.copy) {
+    return Fail("window", "the main window lacks some of its controls");
+  }
+  if (!driver::WaitUntil([&] { return driver::BringToFront(window); }, 10000)) {
+    return Fail("foreground", "the main window did not come to the front within 10 s");
+  }
+
+  if (!driver::Click(w.clear) || !driver::WindowText(w.source).empty()) {
+    return Fail("clear", "the source box was not emptied");
+  }
+  if (!driver::SetFocusTo(window, w.source)) return Fail("focus", "the source box did not get the focus");
+  driver::TypeText(window, kTyped);
+  if (!driver::WaitUntil([&] { return driver::WindowText(w.source) == kTyped; }, 5000)) {
+    return Fail("typing", "the source box holds " + Quoted(driver::WindowText(w.source)) + ", not \"" +
+                              kTyped + "\"");
+  }
+  std::printf("typed:       %s\n", Utf8(driver::WindowText(w.source)).c_str());
+
+  driver::SelectListEntry(window, w.list, kEnglishToChinese);
+  const std::string chosen = Gbk(u8"操作结果：你所选择的翻译类型是  英--->中");
+  if (!driver::WaitUntil([&] { return driver::WindowText(w.status) == chosen; }, 3000)) {
+    return Fail("direction", "the status line says " + Quoted(driver::WindowText(w.status)));
+  }
+
+  if (!driver::Click(w.translate, kTranslationWaitMs)) return Fail("translate", "no answer from the window within 60 s");
+  if (earlier) {
+    const std::optional<std::vector<std::string>> lines = service.RequestLines();
+    if (!lines || lines->size() != earlier->size() + 1 || lines->back() != TranslateRequestLine()) {
+      return Fail("request", "the service did not receive the translation request " + TranslateRequestLine());
     }
+  } else {
+    std::printf("request:     not listed by the service at %s; the answer shows it arrived\n",
+                LEXORIN_SERVICE_HOST);
   }
-  return nullptr;
-}
-
-void Key(WORD vk, bool up) {
-  INPUT key = {};
-  key.type = INPUT_KEYBOARD;
-  key.ki.wVk = vk;
-  key.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  key.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &key, sizeof key);
-}
-
-void Type(const char* text) {
-  for (const char* c = text; *c; ++c) {
-    const SHORT scan = VkKeyScanA(*c);
-    const bool shift = (scan & 0x100) != 0;
-    if (shift) Key(VK_SHIFT, false);
-    Key(static_cast<WORD>(scan & 0xFF), false);
-    Key(static_cast<WORD>(scan & 0xFF), true);
-    if (shift) Key(VK_SHIFT, true);
-    Sleep(20);
+  const std::string result = driver::WindowText(w.result);
+  const std::string translated = Gbk(u8"操作结果：已经翻译出，请核对！");
+  if (result.empty() || driver::WindowText(w.status) != translated) {
+    return Fail("answer", "the result box holds " + Quoted(result) + " and the status line says " +
+                              Quoted(driver::WindowText(w.status)));
   }
+  std::printf("translated:  %s\n", Utf8(result).c_str());
+
+  if (!driver::Click(w.copy)) return Fail("copy", "no answer from the window");
+  const std::string status = driver::WindowText(w.status);
+  if (status != Gbk(u8"操作结果：已经复制到剪切板，使用Ctrl+V可粘贴内容！")) {
+    return Fail("copy", "the status line says " + Quoted(status));
+  }
+  std::printf("status:      %s\n", Utf8(status).c_str());
+  const std::optional<std::string> clipboard = driver::ClipboardText();
+  if (clipboard != result) {
+    return Fail("clipboard", "the clipboard holds " + (clipboard ? Quoted(*clipboard) : std::string("no text")));
+  }
+  std::printf("clipboard:   %s\n", Utf8(*clipboard).c_str());
+  return 0;
 }
 
 }  // namespace
 
-int main() {
-  HWND window = nullptr;
-  driver::WaitUntil([&] { return (window = FindWindowA("LexorinMainWindow", nullptr)) != nullptr; }, 20000);
-  if (!window) {
-    std::puts("round trip: no Lexorin window found");
-    return 1;
-  }
-  HWND source = Child(window, "Edit", 8, 40), result = Child(window, "Edit", 8, 184);
-  HWND list = Child(window, "ComboBox", 8, 131), status = Child(window, "LexorinTransparentLabel", 8, 160);
-  HWND clear = Child(window, "Button", 91, 128), translate = Child(window, "Button", 254, 128);
-  HWND copy = Child(window, "Button", 172, 128);
-
-  SendMessageTimeoutA(clear, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, driver::kTimeoutMs, nullptr);
-  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
-  AttachThreadInput(GetCurrentThreadId(), thread, TRUE);
-  SetForegroundWindow(window);
-  SetFocus(source);
-  AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
-  driver::WaitUntil([&] { return GetForegroundWindow() == window; }, 2000);
-  Type("Good morning, Lexorin!");
-  Sleep(300);
-
-  SendMessageTimeoutA(list, CB_SETCURSEL, 12, 0, SMTO_ABORTIFHUNG, driver::kTimeoutMs, nullptr);
-  SendMessageTimeoutA(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELENDOK),
-                      reinterpret_cast<LPARAM>(list), SMTO_ABORTIFHUNG, driver::kTimeoutMs, nullptr);
-  Sleep(300);
-  SendMessageTimeoutA(translate, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 30000, nullptr);
-  std::printf("typed:       %s\n", Utf8(driver::WindowText(source)).c_str());
-  std::printf("translated:  %s\n", Utf8(driver::WindowText(result)).c_str());
-  SendMessageTimeoutA(copy, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, driver::kTimeoutMs, nullptr);
-  std::printf("status:      %s\n", Utf8(driver::WindowText(status)).c_str());
-
-  std::string clipboard;
-  if (OpenClipboard(nullptr)) {
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-      if (const char* bytes = static_cast<const char*>(GlobalLock(data))) clipboard = bytes;
-      GlobalUnlock(data);
-    }
-    CloseClipboard();
-  }
-  std::printf("clipboard:   %s\n", Utf8(clipboard).c_str());
-  return 0;
-}
+int main() { return RoundTrip(); }
