@@ -188,12 +188,14 @@ bool DrawsDirectly(UINT message) {
 }
 
 // Of those, the ones after which a button is drawn again whatever its state: the others
-// make the default handler draw only when the pressed or focus state changes, so a
-// button is drawn again only when its look has changed (a click changes it three times,
-// through six such messages).
+// make the default handler draw only when the pressed state changes, so a button is
+// drawn again only when its look has changed (a click changes it three times, through six
+// such messages). Focus changes are always drawn: whether GetFocus already names the new
+// window while they are handled is not the same on every system.
 bool ButtonRedrawsAnyway(UINT message) {
   switch (message) {
     case WM_SETTEXT: case WM_SETFONT: case BM_SETSTYLE: case BM_SETCHECK: case WM_UPDATEUISTATE: case WM_ENABLE:
+    case WM_SETFOCUS: case WM_KILLFOCUS:
       return true;
     default: return false;
   }
