@@ -19,6 +19,15 @@ std::string WindowText(HWND window) {
   return text;
 }
 
+// Everything of a button's state that its picture shows, as bits.
+unsigned ButtonLook(HWND button, const WindowRecord& record) {
+  const bool enabled = IsWindowEnabled(button) != FALSE;
+  const bool pressed = (SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+  const bool isDefault = (GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  return (enabled ? 1u : 0u) | (pressed ? 2u : 0u) | (record.hot ? 4u : 0u) | (GetFocus() == button ? 8u : 0u) |
+         (isDefault ? 16u : 0u);
+}
+
 void PaintButton(HWND button, HDC target, const WindowRecord& record) {
   RECT box;
   GetClientRect(button, &box);
@@ -178,6 +187,20 @@ bool DrawsDirectly(UINT message) {
   }
 }
 
+// Of those, the ones after which a button is drawn again whatever its state: the others
+// make the default handler draw only when the pressed state changes, so a button is
+// drawn again only when its look has changed (a click changes it three times, through six
+// such messages). Focus changes are always drawn: whether GetFocus already names the new
+// window while they are handled is not the same on every system.
+bool ButtonRedrawsAnyway(UINT message) {
+  switch (message) {
+    case WM_SETTEXT: case WM_SETFONT: case BM_SETSTYLE: case BM_SETCHECK: case WM_UPDATEUISTATE: case WM_ENABLE:
+    case WM_SETFOCUS: case WM_KILLFOCUS:
+      return true;
+    default: return false;
+  }
+}
+
 // The opened list also moves its highlight with the mouse and scrolls on a timer.
 bool ListDrawsDirectly(UINT message) {
   switch (message) {
@@ -210,6 +233,8 @@ bool AnswerPaintMessage(HWND control, UINT message, WPARAM wParam, Paint paint, 
 }  // namespace
 
 LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, WindowRecord& record) {
+  // What the screen shows; a picture printed elsewhere (WM_PRINTCLIENT) does not count.
+  if (message == WM_PAINT) record.paintedLook = ButtonLook(button, record);
   LRESULT painted;
   if (AnswerPaintMessage(button, message, wParam,
                          [&](HDC dc) { PaintButton(button, dc, record); }, painted)) {
@@ -231,7 +256,9 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, Wind
     default: break;
   }
   const LRESULT result = CallOriginal(button, message, wParam, lParam, record);
-  if (DrawsDirectly(message)) RepaintNow(button);
+  if (DrawsDirectly(message) && (ButtonRedrawsAnyway(message) || ButtonLook(button, record) != record.paintedLook)) {
+    RepaintNow(button);
+  }
   return result;
 }
 

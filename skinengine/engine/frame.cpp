@@ -220,7 +220,8 @@ void DrawCaption(HDC dc, HWND window, const FrameLayout& layout, const WindowRec
   SelectObject(dc, oldFont);
 }
 
-void PaintFrame(HWND window, const WindowRecord& record) {
+void PaintFrame(HWND window, WindowRecord& record) {
+  record.showing = false;
   const FrameLayout layout = MeasureFrame(window);
   if (layout.width <= 0 || layout.height <= 0) return;
   HDC windowDc = GetWindowDC(window);
@@ -303,10 +304,15 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Windo
   if (IsIconic(window)) return CallOriginal(window, message, wParam, lParam, record);
   switch (message) {
     case WM_NCPAINT: PaintFrame(window, record); return 0;
+    case WM_SHOWWINDOW:
+      record.showing = wParam != 0;
+      break;
     case WM_NCACTIVATE: {
       // lParam -1: the default handler updates the activation state without painting.
       const LRESULT result = CallOriginal(window, message, wParam, -1, record);
-      PaintFrame(window, record);
+      // A window being shown is activated before its first paint, which draws the
+      // frame whole in the new state: painting it here as well would draw it twice.
+      if (!record.showing || !GetUpdateRect(window, nullptr, FALSE)) PaintFrame(window, record);
       return result;
     }
     case WM_SETTEXT:
@@ -366,11 +372,17 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Windo
       }
       break;
     case WM_ERASEBKGND: {
-      // Paints the whole client rectangle in the DC's logical coordinates: the labels
-      // hand in a memory DC whose origin is moved so that this lands under them.
-      RECT client;
+      // The client background laid out over the whole client rectangle, in the DC's
+      // logical coordinates (the labels and buttons hand in a memory DC whose origin is
+      // moved so that it lands under them), filled only where the DC can show it: such
+      // a DC holds the control's own size.
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      RECT client, visible;
       GetClientRect(window, &client);
-      FillPaint(reinterpret_cast<HDC>(wParam), client, ActiveSkin().client, client);
+      const int clip = GetClipBox(dc, &visible);
+      if (clip == NULLREGION) return 1;
+      if (clip == ERROR) visible = client;
+      FillPaint(dc, visible, ActiveSkin().client, client);
       return 1;
     }
     case WM_CTLCOLOREDIT:

@@ -96,6 +96,8 @@ BOOL CALLBACK RestyleChild(HWND child, LPARAM) {
 BOOL CALLBACK RestyleTopLevel(HWND window, LPARAM) {
   if (!Restyle(window, GetWindowLongA(window, GWL_STYLE), nullptr, GetMenu(window) != nullptr)) return TRUE;
   EnumChildWindows(window, RestyleChild, 0);
+  // A hidden window is painted whole when it is shown.
+  if (!IsWindowVisible(window)) return TRUE;
   // The frame's size is the default one, so this moves nothing; it repaints the frame.
   SetWindowPos(window, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);

@@ -18,7 +18,9 @@ struct WindowRecord {
   WNDPROC original = nullptr;      // the procedure the window had before
   bool unicode = false;            // the window takes Unicode messages
   bool active = false;             // frame: drawn as the active window
+  bool showing = false;            // frame: just shown, its whole-frame paint still to come
   bool hot = false;                // button: the mouse is over it
+  unsigned paintedLook = ~0u;      // button: the look the screen shows (ButtonLook)
   CaptionBox hotBox = CaptionBox::None;
   CaptionBox pressedBox = CaptionBox::None;  // held down with the mouse captured
   bool pressedInside = false;      // the held box is under the mouse

@@ -229,7 +229,7 @@ LRESULT CALLBACK ProbeFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return result;
 }
 
-HWND CreateProbeFrame() {
+HWND CreateProbeFrame(bool shown = true) {
   WNDCLASSA probeClass = {};
   probeClass.lpfnWndProc = ProbeFrameProc;
   probeClass.hInstance = GetModuleHandleA(nullptr);
@@ -238,7 +238,7 @@ HWND CreateProbeFrame() {
   RegisterClassA(&probeClass);
   HWND probe = CreateWindowExA(0, "SkinProbeFrame", ".", WS_OVERLAPPEDWINDOW, 60, 60, 360, 200, nullptr, nullptr,
                                probeClass.hInstance, nullptr);
-  if (probe) ShowWindow(probe, SW_SHOWNORMAL);
+  if (probe && shown) ShowWindow(probe, SW_SHOWNORMAL);
   PumpMessages();
   return probe;
 }
@@ -345,6 +345,82 @@ TEST_F(EngineAttach, CaptionIsPaintedInTheSkin) {
   EXPECT_EQ(ScreenPixel(window, caption.at.x, caption.at.y), caption.inactive);
   SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
   EXPECT_EQ(ScreenPixel(window, caption.at.x, caption.at.y), caption.active);
+}
+
+// Paints seen from a procedure put in front of the engine's: the frame counts as painted
+// when a marker pixel on the title bar was drawn over while the engine handled a
+// non-client message; a button, for each WM_PAINT that reaches the engine.
+struct PaintCount {
+  WNDPROC frameEngine = nullptr, buttonEngine = nullptr;
+  POINT marker = {0, 0};  // window coordinates
+  int frame = 0, button = 0;
+};
+PaintCount paintCount;
+
+constexpr COLORREF kMarker = RGB(1, 2, 3);
+
+LRESULT CALLBACK CountingFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const bool nonClient = message == WM_NCPAINT || message == WM_NCACTIVATE;
+  bool marked = false;
+  if (nonClient) {
+    HDC dc = GetWindowDC(window);
+    SetPixel(dc, paintCount.marker.x, paintCount.marker.y, kMarker);
+    marked = GetPixel(dc, paintCount.marker.x, paintCount.marker.y) == kMarker;
+    ReleaseDC(window, dc);
+  }
+  const LRESULT result = CallWindowProcA(paintCount.frameEngine, window, message, wParam, lParam);
+  if (marked && ScreenPixel(window, paintCount.marker.x, paintCount.marker.y) != kMarker) ++paintCount.frame;
+  return result;
+}
+
+LRESULT CALLBACK CountingButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) ++paintCount.button;
+  return CallWindowProcA(paintCount.buttonEngine, button, message, wParam, lParam);
+}
+
+WNDPROC PutInFront(HWND window, WNDPROC procedure) {
+  return reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+}
+
+// Each thing is painted once: the frame once when the window is first shown (activation
+// and the first paint both come with showing it), a button once for each change of its
+// look (a click focuses, presses and releases it; the system's button handler would have
+// it drawn after six messages).
+TEST_F(EngineAttach, FrameAndButtonsArePaintedOncePerChange) {
+  ASSERT_NE(attach(SkinPath(5).c_str(), ""), 0);
+  const skin::Skin s = LoadSkin(5);
+  HWND probe = CreateProbeFrame(false);
+  ASSERT_NE(probe, nullptr);
+  HWND button = CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 26, probe,
+                                nullptr, nullptr, nullptr);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(GetPropA(button, "LexorinSkinRecord"), nullptr);
+  const CaptionPoint caption = CaptionPointOf(probe, s, 100);
+  paintCount = PaintCount();
+  paintCount.marker = caption.at;
+  paintCount.frameEngine = PutInFront(probe, CountingFrameProc);
+  paintCount.buttonEngine = PutInFront(button, CountingButtonProc);
+
+  ShowWindow(probe, SW_SHOWNORMAL);
+  PumpMessages();
+  EXPECT_EQ(paintCount.frame, 1);
+  ASSERT_EQ(GetActiveWindow(), probe);
+  EXPECT_EQ(ScreenPixel(probe, caption.at.x, caption.at.y), caption.active) << "painted before it was activated";
+
+  RECT box;
+  GetClientRect(button, &box);
+  const auto face = [&](const skin::Paint& paint) {
+    return ToRef(skin::ColourAt(paint, 2, box.bottom / 2, box.right, box.bottom));
+  };
+  paintCount.button = 0;
+  SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(GetFocus(), button);
+  EXPECT_EQ(ScreenPixel(button, 2, box.bottom / 2), face(s.buttonPressed));
+  SendMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(ScreenPixel(button, 2, box.bottom / 2), face(s.button));
+  PumpMessages();
+  EXPECT_EQ(paintCount.button, 3);
+  DestroyWindow(probe);
 }
 
 struct MessageBoxSeen {

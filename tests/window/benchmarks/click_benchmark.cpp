@@ -48,24 +48,30 @@ int main() {
   }
   const driver::Controls lexorinControls(lexorin), floorControls(floor);
   std::printf("%-8s %-7s %12s %10s %7s\n", "text", "spaces", "Lexorin ms", "floor ms", "ratio");
+  bool allMeasured = true;
   for (std::size_t size : {std::size_t{16}, std::size_t{1024}, std::size_t{8192}}) {
     for (bool spaces : {true, false}) {
       const std::string text = Text(size, spaces);
       lexorin.SetText(lexorinControls.source, text);
       floor.SetText(floorControls.source, text);
       bench::Paired clicks;
-      for (int i = 0; i < kClicks; ++i) {
+      bool failed = false;
+      for (int i = 0; i < kClicks && !failed; ++i) {
         const double a = Click(lexorin, lexorinControls, service, text);
         const double b = Click(floor, floorControls, service, text);
-        if (a < 0 || b < 0) {
-          std::printf("a %zu B click failed (is the service's request limit too small?)\n", size);
-          return 1;
-        }
-        clicks.Add(a, b);
+        failed = a < 0 || b < 0;
+        if (!failed) clicks.Add(a, b);
+      }
+      if (failed) {
+        // A text of 8 KB is a request line of 24 KB, more than some services read.
+        std::printf("%-8zu %-7s a click failed: does the service read request lines this long?\n", size,
+                    spaces ? "yes" : "no");
+        allMeasured = false;
+        continue;
       }
       std::printf("%-8zu %-7s %12.1f %10.1f %7.2f\n", size, spaces ? "yes" : "no", bench::Median(clicks.lexorin),
                   bench::Median(clicks.floor), bench::Median(clicks.ratio));
     }
   }
-  return 0;
+  return allMeasured ? 0 : 1;
 }
