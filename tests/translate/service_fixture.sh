@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Starts and stops the stand-in translation service for the Windows tests that talk to
-# it (CTest fixture "service").
-#   service_fixture.sh start <lexorin-service binary> <port> <state dir>
+# it (CTest fixture "service"); further arguments go to lexorin-service (a backend).
+#   service_fixture.sh start <lexorin-service binary> <port> <state dir> [options...]
 #   service_fixture.sh stop  <lexorin-service binary> <port> <state dir>
 set -euo pipefail
 action=$1 binary=$2 port=$3 state_dir=$4
+shift 4
 pid_file=$state_dir/lexorin-service.pid
 log_file=$state_dir/lexorin-service.log
 
@@ -38,7 +39,7 @@ case "$action" in
       exit 1
     fi
     # Its own session and no inherited output, so CTest does not wait for it.
-    setsid "$binary" --port "$port" </dev/null >"$log_file" 2>&1 &
+    setsid "$binary" --port "$port" "$@" </dev/null >"$log_file" 2>&1 &
     echo $! >"$pid_file"
     for _ in $(seq 100); do
       if port_answers; then
@@ -63,7 +64,7 @@ case "$action" in
     exit 0
     ;;
   *)
-    echo "usage: $0 start|stop <binary> <port> <state dir>" >&2
+    echo "usage: $0 start|stop <binary> <port> <state dir> [options...]" >&2
     exit 2
     ;;
 esac
