@@ -17,13 +17,26 @@ fi
 if [ ! -f "$WINEPREFIX/.lexorin-ready" ]; then
   (
     flock 9
-    if [ ! -f "$WINEPREFIX/.lexorin-ready" ]; then
+    # A prefix is taken as ready only once its settings read back: on a loaded machine a
+    # first wineboot can end early and leave a prefix in which no program starts.
+    for attempt in 1 2 3; do
+      [ -f "$WINEPREFIX/.lexorin-ready" ] && break
       wineboot -i >/dev/null 2>&1 || true
-      wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-      wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
-      wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1024x768 /f >/dev/null 2>&1
-      wineserver -w
-      touch "$WINEPREFIX/.lexorin-ready"
+      wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
+      wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1 || true
+      wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1024x768 /f >/dev/null 2>&1 || true
+      if wine reg query 'HKCU\Software\Wine\Explorer\Desktops' /v Default 2>/dev/null | grep -q 1024x768; then
+        wineserver -w
+        touch "$WINEPREFIX/.lexorin-ready"
+      else
+        echo "wine-run: the Wine prefix did not come up (attempt $attempt); making it again" >&2
+        wineserver -k 2>/dev/null || true
+        rm -rf "$WINEPREFIX"
+      fi
+    done
+    if [ ! -f "$WINEPREFIX/.lexorin-ready" ]; then
+      echo "wine-run: cannot make a working Wine prefix in $WINEPREFIX" >&2
+      exit 2
     fi
   ) 9>"$build_dir/.wineprefix.lock"
 fi
