@@ -1,12 +1,16 @@
 // The Windows UpstreamClient: WinHTTP, so HTTPS goes through the system's own TLS stack,
 // its certificate store and its proxy settings, and the package carries no TLS library.
-// One session serves every exchange; WinHTTP keeps its connections alive per session and
-// reuses them across threads.
+// One session serves every exchange to a provider; WinHTTP keeps its connections alive per
+// session and reuses them across threads. The proxy is a session's setting (Wine ignores
+// it on a single request), so a provider on this machine is reached through a session
+// without proxy, and a proxy named in the environment through a session of its own.
 #include <windows.h>
 #include <winhttp.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "upstream/proxy_rules.h"
@@ -180,25 +184,6 @@ std::optional<UrlParts> SplitUrl(const std::string& url) {
   return split;
 }
 
-// Sends through the environment's proxy when it names one for this host, directly when
-// the host is this machine, and through the session's (the system's) proxy otherwise.
-void ChooseProxy(HINTERNET request, const UrlParts& url) {
-  const std::string host = Narrow(url.host.data(), url.host.size());
-  std::wstring named;
-  WINHTTP_PROXY_INFO proxy{};
-  if (const std::optional<std::string> address =
-          EnvironmentProxy(url.secure ? "https" : "http", host, ProcessVariable)) {
-    named = Wide(*address);
-    proxy.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
-    proxy.lpszProxy = named.data();
-  } else if (IsLoopbackHost(host)) {
-    proxy.dwAccessType = WINHTTP_ACCESS_TYPE_NO_PROXY;
-  } else {
-    return;
-  }
-  WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &proxy, sizeof proxy);
-}
-
 std::wstring HeaderBlock(const HeaderList& headers) {
   std::string block;
   for (const auto& [name, value] : headers) block += name + ": " + value + "\r\n";
@@ -210,22 +195,21 @@ class WinHttpUpstreamClient final : public UpstreamClient {
   explicit WinHttpUpstreamClient(UpstreamClientOptions options) : options_(std::move(options)) {
     // The system's proxy settings, found automatically where Windows can (8.1 and later),
     // else the machine's configured (netsh winhttp) proxy.
-    session_ = WinHttpOpen(L"lexorin-service", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
-                           WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
-    if (session_ == nullptr) {
-      session_ = WinHttpOpen(L"lexorin-service", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                             WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
-    }
+    system_ = OpenSession(WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, nullptr);
+    if (system_ == nullptr) system_ = OpenSession(WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, nullptr);
+    direct_ = OpenSession(WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr);
   }
 
   ~WinHttpUpstreamClient() override {
-    if (session_ != nullptr) WinHttpCloseHandle(session_);
+    for (HINTERNET session : {system_, direct_}) {
+      if (session != nullptr) WinHttpCloseHandle(session);
+    }
+    for (const auto& [address, session] : proxied_) {
+      if (session != nullptr) WinHttpCloseHandle(session);
+    }
   }
 
   UpstreamResponse Send(const UpstreamRequest& request, const UpstreamTimeouts& timeouts) override {
-    if (session_ == nullptr) {
-      return Failed(TransportStatus::kUnreachable, "the HTTP client could not be set up");
-    }
     if (!options_.caBundle.empty()) {
       // WinHTTP checks certificates against the system's store only; a bundle given for a
       // reason (trusting fewer authorities, say) must not be passed over silently.
@@ -240,7 +224,11 @@ class WinHttpUpstreamClient final : public UpstreamClient {
     const std::optional<UrlParts> url = SplitUrl(request.url);
     if (!url) return Failed(TransportStatus::kUnreachable, "not an http or https URL: " + request.url);
 
-    const Handle connection(WinHttpConnect(session_, url->host.c_str(), url->port, 0));
+    const HINTERNET session = SessionFor(*url);
+    if (session == nullptr) {
+      return Failed(TransportStatus::kUnreachable, "the HTTP client could not be set up");
+    }
+    const Handle connection(WinHttpConnect(session, url->host.c_str(), url->port, 0));
     if (!connection) return FailedStep("connecting");
     const std::wstring method = Wide(request.method);
     const Handle exchange(WinHttpOpenRequest(connection.get(), method.c_str(),
@@ -248,7 +236,7 @@ class WinHttpUpstreamClient final : public UpstreamClient {
                                              WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                              url->secure ? WINHTTP_FLAG_SECURE : 0));
     if (!exchange) return FailedStep("opening the request");
-    Configure(exchange.get(), *url, timeouts, deadline);
+    Configure(exchange.get(), timeouts, deadline);
 
     const std::wstring headers = HeaderBlock(request.headers);
     if (!headers.empty() &&
@@ -272,8 +260,29 @@ class WinHttpUpstreamClient final : public UpstreamClient {
   }
 
  private:
-  void Configure(HINTERNET exchange, const UrlParts& url, const UpstreamTimeouts& timeouts,
-                 Clock::time_point deadline) const {
+  static HINTERNET OpenSession(DWORD accessType, const wchar_t* proxy) {
+    return WinHttpOpen(L"lexorin-service", accessType,
+                       proxy != nullptr ? proxy : WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  }
+
+  // The environment's proxy when it names one for this host, none when the host is this
+  // machine, and the system's otherwise.
+  HINTERNET SessionFor(const UrlParts& url) {
+    const std::string host = Narrow(url.host.data(), url.host.size());
+    const std::optional<std::string> proxy =
+        EnvironmentProxy(url.secure ? "https" : "http", host, ProcessVariable);
+    if (!proxy) return IsLoopbackHost(host) ? direct_ : system_;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = proxied_.find(*proxy);
+    if (found == proxied_.end()) {
+      // WinHTTP names a proxy as host:port; it speaks plain HTTP to it in any case.
+      const std::wstring name = Wide(proxy->substr(proxy->find("://") + 3));
+      found = proxied_.emplace(*proxy, OpenSession(WINHTTP_ACCESS_TYPE_NAMED_PROXY, name.c_str())).first;
+    }
+    return found->second;
+  }
+
+  void Configure(HINTERNET exchange, const UpstreamTimeouts& timeouts, Clock::time_point deadline) const {
     const int connect = static_cast<int>(std::min(timeouts.connect, timeouts.total).count());
     const int left = Remaining(deadline);
     WinHttpSetTimeouts(exchange, connect, std::max(connect, 1), left, left);
@@ -281,7 +290,6 @@ class WinHttpUpstreamClient final : public UpstreamClient {
     WinHttpSetOption(exchange, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
     DWORD noCookies = WINHTTP_DISABLE_COOKIES;
     WinHttpSetOption(exchange, WINHTTP_OPTION_DISABLE_FEATURE, &noCookies, sizeof noCookies);
-    ChooseProxy(exchange, url);
   }
 
   UpstreamResponse ReadAnswer(HINTERNET exchange, Clock::time_point deadline) const {
@@ -344,7 +352,10 @@ class WinHttpUpstreamClient final : public UpstreamClient {
   }
 
   const UpstreamClientOptions options_;
-  HINTERNET session_ = nullptr;
+  HINTERNET system_ = nullptr;
+  HINTERNET direct_ = nullptr;
+  std::mutex mutex_;
+  std::map<std::string, HINTERNET> proxied_;  // by proxy address, guarded by mutex_
 };
 
 }  // namespace
