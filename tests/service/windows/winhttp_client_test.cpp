@@ -74,6 +74,8 @@ TEST_F(WinHttpClientTest, ReportsEachTransportFailureByItsKind) {
     mock::Reply reply;
     TransportStatus expected;
   } cases[] = {
+      // Windows ends the wait at the receive time-out (1 s here); Wine's WinHTTP waits for
+      // the answer whatever the time-out, and the client then reports it late, as a time-out.
       {"answer after the time-out", reply([](mock::Reply& r) { r.delay = 2500ms; }), TransportStatus::kTimedOut},
       {"closed without an answer", reply([](mock::Reply& r) { r.kind = mock::Reply::Kind::kCloseWithoutAnswer; }),
        TransportStatus::kBroken},
