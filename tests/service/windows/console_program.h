@@ -49,6 +49,9 @@ Finished Run(const std::string& executable, const std::vector<std::string>& argu
 // A loopback port that nothing listened on a moment ago.
 unsigned short FreePort();
 
+// Whether a socket asking to share the address (SO_REUSEADDR) can bind this loopback port.
+bool CanBindSharing(unsigned short port);
+
 // The folder of the running test program, where the build puts the gateway.
 std::string ProgramFolder();
 

@@ -78,6 +78,11 @@ TEST(GatewayProgramOnWindows, SecondCopyFailsAndTheFirstGoesOnServing) {
   EXPECT_EQ(*second.exitCode, 1u);
   EXPECT_NE(second.err.find("already in use"), std::string::npos) << second.err;
 
+  // Nor can another program take the port by asking to share it (SO_REUSEADDR). Windows
+  // would let it without the gateway's SO_EXCLUSIVEADDRUSE; Wine refuses it either way, as
+  // Linux refuses a second bind to a listening port.
+  EXPECT_FALSE(console_test::CanBindSharing(Port(port)));
+
   for (int i = 0; i < 4; ++i) {  // every request reaches the first copy
     const auto answer = gateway_test::Get(Port(port), "/v2/Http.svc/Translate?text=%61&to=en");
     ASSERT_TRUE(answer);
@@ -132,7 +137,9 @@ TEST(GatewayProgramOnWindows, ProviderFailuresAreVisible) {
       continue;
     }
     EXPECT_EQ(reply->body.find("<string"), std::string::npos);
-    if (c.status == 503) EXPECT_FALSE(reply->retryAfter.empty());
+    if (c.status == 503) {
+      EXPECT_FALSE(reply->retryAfter.empty());
+    }
     ASSERT_TRUE(gateway.WaitForLine(c.consoleText, std::chrono::seconds(10))) << gateway.Output();
   }
   const std::string out = gateway.Output();
