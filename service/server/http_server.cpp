@@ -327,6 +327,10 @@ std::string HttpServer::Listen(const std::string& address, unsigned short port) 
   // another program listens on is still refused. (On Windows the same option would let a
   // second program share the port, so it is not set there.)
   if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+#else
+  // Nor may another program take the port over by asking to share it.
+  using ExclusiveAddressUse = asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+  if (!error) acceptor.set_option(ExclusiveAddressUse(true), error);
 #endif
   if (!error) acceptor.bind(endpoint, error);
   if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);

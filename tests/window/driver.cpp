@@ -183,7 +183,9 @@ LexorinProcess::LexorinProcess(const StartOptions& options) {
       appDirectory_ += "\\" + folder;
       CreateDirectoryA(appDirectory_.c_str(), nullptr);
     }
-    if (!CopyFileA((ModuleDirectory() + "\\" + exeName).c_str(), (appDirectory_ + "\\" + exeName).c_str(),
+    if (!options.installedIn.empty()) {
+      appDirectory_ = options.installedIn;
+    } else if (!CopyFileA((ModuleDirectory() + "\\" + exeName).c_str(), (appDirectory_ + "\\" + exeName).c_str(),
                    FALSE)) {
       ADD_FAILURE() << "cannot copy " << exeName << " next to the test";
       return;

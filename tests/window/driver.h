@@ -60,6 +60,9 @@ struct StartOptions {
   // Start in the application folder and TEMP of this running program instead of fresh
   // ones (a second copy of an installed program); its owner removes them.
   const LexorinProcess* shareFoldersWith = nullptr;
+  // Start the program where it is installed (an unpacked package, say) instead of a copy
+  // in a fresh folder; it still gets a fresh TEMP.
+  std::string installedIn;
   // A directory put in front of the program's PATH.
   std::string pathPrefix;
   // Folders (names in code page 936) made one inside the other in the fresh application
