@@ -122,9 +122,9 @@ TEST_F(EngineAttach, ButtonsAndTextBoxesShowTheirStates) {
   PumpMessages();
   EXPECT_EQ(ScreenPixel(result, 0, middle), ToRef(s.editBorder));
 
-  // The status line lies over the result box's top row and prints the box to show it.
-  EXPECT_EQ(PrintedWindowPixel(result, middle, 0), ToRef(s.editBorder));
-  EXPECT_EQ(PrintedWindowPixel(result, middle, 1), ToRef(s.editBackground));
+  // The status line lies over the result box's top row and leaves those pixels to the box.
+  EXPECT_EQ(ScreenPixel(result, middle, 0), ToRef(s.editBorder));
+  EXPECT_EQ(ScreenPixel(result, middle, 1), ToRef(s.editBackground));
 }
 
 TEST_F(EngineAttach, OpenedListShowsTheCurrentEntryInTitleBarColours) {
@@ -196,11 +196,10 @@ TEST_F(EngineAttach, CaptionBoxesFollowTheMouse) {
   const RECT minimise = BoxByHitTest(window, HTMINBUTTON);
   ASSERT_GT(minimise.right - minimise.left, 4) << "no minimise box found";
   const RECT maximise = BoxByHitTest(window, HTMAXBUTTON);
-  if (maximise.right > maximise.left) {
-    SendMessageA(window, WM_NCLBUTTONDOWN, HTMAXBUTTON, MAKELPARAM(outer.left + maximise.left + 2, outer.top + maximise.top));
-    EXPECT_NE(GetCapture(), window);
-    EXPECT_FALSE(IsZoomed(window));
-  }
+  ASSERT_GT(maximise.right - maximise.left, 4) << "no maximise box found";
+  SendMessageA(window, WM_NCLBUTTONDOWN, HTMAXBUTTON, MAKELPARAM(outer.left + maximise.left + 2, outer.top + maximise.top));
+  EXPECT_NE(GetCapture(), window);
+  EXPECT_FALSE(IsZoomed(window));
   SendMessageA(window, WM_NCLBUTTONDOWN, HTMINBUTTON,
                MAKELPARAM(outer.left + minimise.left + 2, outer.top + minimise.top));
   POINT inside = {outer.left + minimise.left + 2, outer.top + minimise.top};

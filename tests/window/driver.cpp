@@ -7,15 +7,17 @@
 namespace driver {
 namespace {
 
-std::string ToCodePage936(const std::wstring& wide) {
+std::string FromWide(const std::wstring& wide, UINT codePage) {
   if (wide.empty()) return {};
-  const int bytes = WideCharToMultiByte(936, 0, wide.c_str(), static_cast<int>(wide.size()),
+  const int bytes = WideCharToMultiByte(codePage, 0, wide.c_str(), static_cast<int>(wide.size()),
                                         nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(936, 0, wide.c_str(), static_cast<int>(wide.size()), &out[0], bytes,
+  WideCharToMultiByte(codePage, 0, wide.c_str(), static_cast<int>(wide.size()), &out[0], bytes,
                       nullptr, nullptr);
   return out;
 }
+
+std::string ToCodePage936(const std::wstring& wide) { return FromWide(wide, 936); }
 
 std::wstring FromCodePage936(const std::string& text) {
   if (text.empty()) return {};
@@ -131,6 +133,8 @@ std::string WindowText(HWND window) {
   text.resize(copied);
   return ToCodePage936(text);
 }
+
+std::string Utf8(const std::string& codePage936) { return FromWide(FromCodePage936(codePage936), CP_UTF8); }
 
 std::string ClassName(HWND window) {
   char name[256] = {};

@@ -18,6 +18,8 @@ constexpr DWORD kTimeoutMs = 10000;
 // Text of a window read as UTF-16 (the ANSI form is garbled across processes) and
 // returned in code page 936.
 std::string WindowText(HWND window);
+// A code page 936 text in UTF-8, for printing.
+std::string Utf8(const std::string& codePage936);
 std::string ClassName(HWND window);
 RECT WindowRectOf(HWND window);
 // A child's rectangle in its parent's client coordinates.
