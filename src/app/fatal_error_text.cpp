@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/skin_engine_location.h"
+#include "skin_engine.h"
 
 namespace app {
 namespace {
@@ -35,8 +35,8 @@ FatalErrorMessage FatalErrorText(const FatalError& error) {
       std::snprintf(message.text, sizeof message.text, format, error.requestedBytes);
       break;
     case FatalCause::SkinEngineBinding:
-      std::snprintf(message.text, sizeof message.text, format, kSkinEngineFileName,
-                    kSkinEngineEntryName);
+      std::snprintf(message.text, sizeof message.text, format, skin_engine::kLibraryFileName,
+                    skin_engine::kAttachEntryName);
       break;
     case FatalCause::WindowCreation:
       std::snprintf(message.text, sizeof message.text, "%s", format);

@@ -16,21 +16,21 @@ namespace {
 class EngineAttach : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    attach = LoadEngineBesideExecutable();
+    attach = LoadEngine();
     window = ui::CreateMainWindow();
     if (window) ShowWindow(window, SW_SHOWNORMAL);
     PumpMessages();
   }
   void SetUp() override {
-    ASSERT_NE(attach, nullptr) << "hrttp.dll or its export SkinH_AttachEx not found";
+    ASSERT_NE(attach, nullptr) << "the engine library or its attach entry not found";
     ASSERT_NE(window, nullptr);
   }
 
-  static AttachFunction attach;
+  static skin_engine::AttachEntry attach;
   static HWND window;
 };
 
-AttachFunction EngineAttach::attach = nullptr;
+skin_engine::AttachEntry EngineAttach::attach = nullptr;
 HWND EngineAttach::window = nullptr;
 
 // The face colour of a push button just inside its left edge, half-way down.

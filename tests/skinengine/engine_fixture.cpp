@@ -4,7 +4,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/executable_path.h"
+#include "appearance/skin_engine_binding.h"
 #include "format/skin_parser.h"
+
+skin_engine::AttachEntry LoadEngine() { return appearance::LoadSkinEngine(app::ExecutableDirectory()); }
 
 std::string SkinPath(int number) {
   char name[32];

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "format/skin.h"
-#include "load_engine.h"
+#include "skin_engine.h"
 
+// The engine beside this test program, loaded as the program loads it; nullptr when the
+// library cannot be loaded or lacks its entry.
+skin_engine::AttachEntry LoadEngine();
 
 std::string SkinPath(int number);
 skin::Skin LoadSkin(int number);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "support/beside_this_program.h"
+
 namespace driver {
 namespace {
 
@@ -26,13 +28,6 @@ std::wstring FromCodePage936(const std::string& text) {
   std::wstring out(static_cast<size_t>(units), L'\0');
   MultiByteToWideChar(936, 0, text.c_str(), static_cast<int>(text.size()), &out[0], units);
   return out;
-}
-
-std::string ModuleDirectory() {
-  char path[MAX_PATH * 4];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string full(path, length);
-  return full.substr(0, full.find_last_of('\\'));
 }
 
 void DeleteTree(const std::string& directory) {
@@ -154,7 +149,7 @@ RECT ChildRect(HWND child) {
   return rect;
 }
 
-std::string TestFilePath(const std::string& fileName) { return ModuleDirectory() + "\\" + fileName; }
+std::string TestFilePath(const std::string& fileName) { return BesideThisProgram(fileName); }
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
   const DWORD start = GetTickCount();
@@ -187,7 +182,7 @@ LexorinProcess::LexorinProcess(const StartOptions& options) {
       appDirectory_ += "\\" + folder;
       CreateDirectoryA(appDirectory_.c_str(), nullptr);
     }
-    if (!CopyFileA((ModuleDirectory() + "\\" + exeName).c_str(), (appDirectory_ + "\\" + exeName).c_str(),
+    if (!CopyFileA(TestFilePath(exeName).c_str(), (appDirectory_ + "\\" + exeName).c_str(),
                    FALSE)) {
       ADD_FAILURE() << "cannot copy " << exeName << " next to the test";
       return;

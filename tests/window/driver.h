@@ -28,7 +28,7 @@ RECT ChildRect(HWND child);
 // The text of a message box: its caption, ": ", and its static texts.
 std::string MessageBoxText(HWND box);
 
-// A file in the tests' own folder, where the build puts the program and the test libraries.
+// A file in the tests' own folder (support/beside_this_program.h).
 std::string TestFilePath(const std::string& fileName);
 
 // A main window's controls and input, whichever process owns the window.
