@@ -24,7 +24,7 @@ void SetStatus(const std::string& status) { WriteText(ControlName::透明标签2
 
 void OnWindowCreated() {
   appearance::ApplyRandomSkin();
-  SetStatus(kStatusDirectionChosenFirst);
+  SetStatus(kStatusDirectionChosen + std::string(kDirectionEntries[0].text));
 }
 
 void OnDirectionSelected() {
