@@ -6,6 +6,18 @@ if(MINGW)
   set(LEXORIN_OBJDUMP ${MINGW_PREFIX}-objdump)
 endif()
 
+# The program's Chinese texts are written in UTF-8 and compiled to code page 936 bytes, the
+# ANSI code page its window functions take; src/text/code_page_936.h stops the build
+# where a compiler ignores these options. (With MSVC they replace /utf-8, see Warnings.cmake.)
+function(lexorin_code_page_936 target)
+  if(MSVC)
+    set_property(TARGET ${target} PROPERTY LEXORIN_CODE_PAGE_936 ON)
+    target_compile_options(${target} PRIVATE /source-charset:utf-8 /execution-charset:.936)
+  else()
+    target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GBK)
+  endif()
+endfunction()
+
 # Fails the build when a binary imports a DLL that a clean Windows does not have.
 function(lexorin_check_imports target)
   if(NOT LEXORIN_OBJDUMP)

@@ -5,6 +5,7 @@
 
 #include "engine/restyle.h"
 #include "format/skin_parser.h"
+#include "skin_engine.h"
 
 namespace {
 
@@ -30,10 +31,8 @@ bool ReadSkinFile(const char* path, std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-// Applies the skin file at `skinPath` to every window of the calling thread, now and
-// later. The password is not used: skin files are not encrypted. Returns 1 when the
-// skin was applied; 0, with nothing changed, when the file cannot be read or is not a
-// valid skin file.
+// Declared in skin_engine.h, which says what it does; the compiler holds this definition
+// to that declaration.
 extern "C" int __stdcall SkinH_AttachEx(const char* skinPath, const char* password) {
   static_cast<void>(password);
   std::vector<unsigned char> bytes;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/app_state.h"
+#include "app/run_directory.h"
 
 namespace app {
 
@@ -21,6 +22,8 @@ std::string ExecutablePath() {
     path.resize(path.size() * 2);
   }
 }
+
+std::string ExecutableDirectory() { return RunDirectoryOf(ExecutablePath()); }
 
 std::string GetRunDirectory() { return AppState().executableDirectory; }
 

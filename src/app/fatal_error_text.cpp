@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "app/skin_engine_location.h"
+#include "skin_engine.h"
+#include "text/code_page_936.h"
 
 namespace app {
 namespace {
@@ -10,17 +11,11 @@ namespace {
 const char* CauseText(FatalCause cause) {
   switch (cause) {
     case FatalCause::WindowCreation:
-      // 运行时错误：无法创建主窗口。
-      return "\xD4\xCB\xD0\xD0\xCA\xB1\xB4\xED\xCE\xF3\xA3\xBA\xCE\xDE\xB7\xA8\xB4\xB4\xBD\xA8"
-             "\xD6\xF7\xB4\xB0\xBF\xDA\xA1\xA3";
+      return "运行时错误：无法创建主窗口。";
     case FatalCause::OutOfMemory:
-      // 运行时错误：内存不足，无法分配 %zu 字节。
-      return "\xD4\xCB\xD0\xD0\xCA\xB1\xB4\xED\xCE\xF3\xA3\xBA\xC4\xDA\xB4\xE6\xB2\xBB\xD7\xE3"
-             "\xA3\xAC\xCE\xDE\xB7\xA8\xB7\xD6\xC5\xE4 %zu \xD7\xD6\xBD\xDA\xA1\xA3";
+      return "运行时错误：内存不足，无法分配 %zu 字节。";
     case FatalCause::SkinEngineBinding:
-      // 运行时错误：无法加载动态链接库 %s 中的函数 %s。
-      return "\xD4\xCB\xD0\xD0\xCA\xB1\xB4\xED\xCE\xF3\xA3\xBA\xCE\xDE\xB7\xA8\xBC\xD3\xD4\xD8"
-             "\xB6\xAF\xCC\xAC\xC1\xB4\xBD\xD3\xBF\xE2 %s \xD6\xD0\xB5\xC4\xBA\xAF\xCA\xFD %s\xA1\xA3";
+      return "运行时错误：无法加载动态链接库 %s 中的函数 %s。";
   }
   return "";
 }
@@ -35,8 +30,8 @@ FatalErrorMessage FatalErrorText(const FatalError& error) {
       std::snprintf(message.text, sizeof message.text, format, error.requestedBytes);
       break;
     case FatalCause::SkinEngineBinding:
-      std::snprintf(message.text, sizeof message.text, format, kSkinEngineFileName,
-                    kSkinEngineEntryName);
+      std::snprintf(message.text, sizeof message.text, format, skin_engine::kLibraryFileName,
+                    skin_engine::kAttachEntryName);
       break;
     case FatalCause::WindowCreation:
       std::snprintf(message.text, sizeof message.text, "%s", format);

@@ -7,6 +7,10 @@
 namespace app {
 namespace {
 
+static_assert(LEXORIN_PAYLOAD_SKIN_ENGINE <= LEXORIN_PAYLOAD_SKIN_FILE_BASE &&
+                  LEXORIN_PAYLOAD_SKIN_FILE_BASE + LEXORIN_SKIN_FILE_COUNT <= 0xFFFF,
+              "the skin files' resource numbers overlap the engine's or leave the range");
+
 ByteBlock PayloadResource(int id) {
   // The executable's own module, also when this code is linked into a library.
   HMODULE module = GetModuleHandleA(nullptr);
@@ -24,7 +28,7 @@ ByteBlock PayloadResource(int id) {
 ByteBlock SkinEnginePayload() { return PayloadResource(LEXORIN_PAYLOAD_SKIN_ENGINE); }
 
 ByteBlock SkinFilePayload(int skinFile) {
-  if (skinFile < 1 || skinFile > LEXORIN_PAYLOAD_SKIN_FILE_COUNT) return {};
+  if (skinFile < 1 || skinFile > LEXORIN_SKIN_FILE_COUNT) return {};
   return PayloadResource(LEXORIN_PAYLOAD_SKIN_FILE_BASE + skinFile);
 }
 

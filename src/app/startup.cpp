@@ -8,7 +8,6 @@
 #include "app/extract_skin_engine.h"
 #include "app/fatal_error.h"
 #include "app/message_loop.h"
-#include "app/run_directory.h"
 #include "app/shutdown.h"
 #include "app/window_list.h"
 #include "ui/handlers.h"
@@ -24,7 +23,7 @@ void RunApplication() {
   OleInitialize(nullptr);
   state.comInitialised = true;
 
-  state.executableDirectory = RunDirectoryOf(ExecutablePath());
+  state.executableDirectory = ExecutableDirectory();
   SetCurrentDirectoryA(state.executableDirectory.c_str());
 
   ExtractSkinEngine();

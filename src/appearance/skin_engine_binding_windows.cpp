@@ -1,9 +1,5 @@
 #include "appearance/skin_engine_binding.h"
 
-#include <windows.h>
-
-#include <string>
-
 #include "app/app_state.h"
 #include "app/executable_path.h"
 #include "app/fatal_error.h"
@@ -12,25 +8,31 @@
 namespace appearance {
 namespace {
 
-using AttachEntry = int(__stdcall*)(const char* skinPath, const char* password);
-
-AttachEntry BindAttachEntry() {
-  const std::string path = app::SkinEngineLibraryPath(app::GetRunDirectory());
-  HMODULE library = LoadLibraryA(path.c_str());
-  if (!library) app::ReportFatalError({app::FatalCause::SkinEngineBinding});
-  FARPROC entry = GetProcAddress(library, app::kSkinEngineEntryName);
-  if (!entry) {
-    FreeLibrary(library);
-    app::ReportFatalError({app::FatalCause::SkinEngineBinding});
-  }
+skin_engine::AttachEntry BindAttachEntry() {
+  HMODULE library = nullptr;
+  const skin_engine::AttachEntry entry = LoadSkinEngine(app::GetRunDirectory(), &library);
+  if (!entry) app::ReportFatalError({app::FatalCause::SkinEngineBinding});
   app::AppState().boundLibraries.push_back(library);
-  return reinterpret_cast<AttachEntry>(reinterpret_cast<void*>(entry));
+  return entry;
 }
 
 }  // namespace
 
+skin_engine::AttachEntry LoadSkinEngine(const std::string& directory, HMODULE* library) {
+  const std::string path = app::SkinEngineLibraryPath(directory);
+  HMODULE loaded = LoadLibraryA(path.c_str());
+  if (!loaded) return nullptr;
+  FARPROC entry = GetProcAddress(loaded, skin_engine::kAttachEntryName);
+  if (!entry) {
+    FreeLibrary(loaded);
+    return nullptr;
+  }
+  if (library) *library = loaded;
+  return reinterpret_cast<skin_engine::AttachEntry>(reinterpret_cast<void*>(entry));
+}
+
 int AttachSkin(const char* skinPath, const char* password) {
-  static const AttachEntry attach = BindAttachEntry();
+  static const skin_engine::AttachEntry attach = BindAttachEntry();
   return attach(skinPath, password);
 }
 

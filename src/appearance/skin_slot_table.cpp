@@ -9,6 +9,20 @@ constexpr unsigned char kSkinFileOfSlot[kSkinSlotCount] = {
     40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55,
 };
 
+// Every slot names a skin file the program carries, and every file has a slot.
+constexpr bool SlotsMatchTheSkinFiles() {
+  bool used[kSkinFileCount + 1] = {};
+  for (const unsigned char file : kSkinFileOfSlot) {
+    if (file < 1 || file > kSkinFileCount) return false;
+    used[file] = true;
+  }
+  for (int file = 1; file <= kSkinFileCount; ++file) {
+    if (!used[file]) return false;
+  }
+  return true;
+}
+static_assert(SlotsMatchTheSkinFiles(), "the slot table and the skin files disagree");
+
 }  // namespace
 
 int SkinSlotTable(int slot) {

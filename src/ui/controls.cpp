@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ui/control_captions.h"
 #include "ui/direction_entries.h"
 #include "ui/transparent_label.h"
 
@@ -76,7 +77,8 @@ void PrepareTextBox(HWND box, const char* text) {
 HWND CreateControl(HWND window, const ControlDescription& row) {
   const KindSettings settings = SettingsOf(row.kind);
   // Text boxes get their text once their length limit is lifted.
-  const char* initialText = (row.text && row.kind != ControlKind::TextBox) ? row.text : "";
+  const char* caption = ControlCaption(row.name);
+  const char* initialText = (caption && row.kind != ControlKind::TextBox) ? caption : "";
   return CreateWindowExA(settings.exStyle, settings.windowClass, initialText,
                          WS_CHILD | WS_VISIBLE | settings.style, row.left, row.top, row.width,
                          row.height, window,
@@ -89,7 +91,7 @@ HWND CreateControl(HWND window, const ControlDescription& row) {
 void PrepareControl(HWND control, const ControlDescription& row) {
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
   if (row.kind == ControlKind::DropDownList) FillDirectionList(control);
-  if (row.kind == ControlKind::TextBox) PrepareTextBox(control, row.text);
+  if (row.kind == ControlKind::TextBox) PrepareTextBox(control, ControlCaption(row.name));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ void SetStatus(const std::string& status) { WriteText(ControlName::透明标签2
 
 void OnWindowCreated() {
   appearance::ApplyRandomSkin();
-  SetStatus(kStatusDirectionChosenFirst);
+  SetStatus(kStatusDirectionChosen + std::string(kDirectionEntries[0].text));
 }
 
 void OnDirectionSelected() {
@@ -34,6 +34,10 @@ void OnDirectionSelected() {
 void OnTranslateClicked() {
   bool directionChosenWithSource = false;
   std::optional<std::string> translation;
+  // The list's selection is read anew before each of the comparisons, as the translate
+  // button always has, not once before the loop. The two agree here: nothing during a
+  // translation dispatches window messages (WinHTTP's calls block without), so the
+  // selection cannot change between comparisons and at most one position matches.
   for (int position = 0; position < static_cast<int>(kDirectionEntryCount); ++position) {
     if (ListSelection() != position) continue;
     Sleep(kWaitBeforeTranslatingMs);

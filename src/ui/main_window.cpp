@@ -42,6 +42,9 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
   SendMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
 }
 
+// Black on white for the text boxes and the opened list. Only seen when the skin engine
+// refused the skin: once it has attached, it answers these messages for the window itself
+// and they never reach this procedure.
 LRESULT OnControlColour(WPARAM wParam) {
   HDC dc = reinterpret_cast<HDC>(wParam);
   SetTextColor(dc, RGB(0, 0, 0));

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/beside_this_program.h"
+
 namespace {
 
 std::string Content(const std::string& path) {
@@ -20,12 +22,6 @@ std::string Content(const std::string& path) {
 
 std::string Bytes(const app::ByteBlock& block) {
   return block.bytes ? std::string(static_cast<const char*>(block.bytes), block.length) : std::string();
-}
-
-std::string BesideThisProgram(const std::string& name) {
-  char path[MAX_PATH];
-  const std::string self(path, GetModuleFileNameA(nullptr, path, sizeof path));
-  return self.substr(0, self.find_last_of('\\') + 1) + name;
 }
 
 TEST(PayloadStore, EngineIsTheLibraryOfThisBuild) {

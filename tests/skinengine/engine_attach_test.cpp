@@ -16,21 +16,21 @@ namespace {
 class EngineAttach : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    attach = LoadEngineBesideExecutable();
+    attach = LoadEngine();
     window = ui::CreateMainWindow();
     if (window) ShowWindow(window, SW_SHOWNORMAL);
     PumpMessages();
   }
   void SetUp() override {
-    ASSERT_NE(attach, nullptr) << "hrttp.dll or its export SkinH_AttachEx not found";
+    ASSERT_NE(attach, nullptr) << "the engine library or its attach entry not found";
     ASSERT_NE(window, nullptr);
   }
 
-  static AttachFunction attach;
+  static skin_engine::AttachEntry attach;
   static HWND window;
 };
 
-AttachFunction EngineAttach::attach = nullptr;
+skin_engine::AttachEntry EngineAttach::attach = nullptr;
 HWND EngineAttach::window = nullptr;
 
 // The face colour of a push button just inside its left edge, half-way down.
@@ -122,9 +122,9 @@ TEST_F(EngineAttach, ButtonsAndTextBoxesShowTheirStates) {
   PumpMessages();
   EXPECT_EQ(ScreenPixel(result, 0, middle), ToRef(s.editBorder));
 
-  // The status line lies over the result box's top row and prints the box to show it.
-  EXPECT_EQ(PrintedWindowPixel(result, middle, 0), ToRef(s.editBorder));
-  EXPECT_EQ(PrintedWindowPixel(result, middle, 1), ToRef(s.editBackground));
+  // The status line lies over the result box's top row and leaves those pixels to the box.
+  EXPECT_EQ(ScreenPixel(result, middle, 0), ToRef(s.editBorder));
+  EXPECT_EQ(ScreenPixel(result, middle, 1), ToRef(s.editBackground));
 }
 
 TEST_F(EngineAttach, OpenedListShowsTheCurrentEntryInTitleBarColours) {
@@ -196,11 +196,10 @@ TEST_F(EngineAttach, CaptionBoxesFollowTheMouse) {
   const RECT minimise = BoxByHitTest(window, HTMINBUTTON);
   ASSERT_GT(minimise.right - minimise.left, 4) << "no minimise box found";
   const RECT maximise = BoxByHitTest(window, HTMAXBUTTON);
-  if (maximise.right > maximise.left) {
-    SendMessageA(window, WM_NCLBUTTONDOWN, HTMAXBUTTON, MAKELPARAM(outer.left + maximise.left + 2, outer.top + maximise.top));
-    EXPECT_NE(GetCapture(), window);
-    EXPECT_FALSE(IsZoomed(window));
-  }
+  ASSERT_GT(maximise.right - maximise.left, 4) << "no maximise box found";
+  SendMessageA(window, WM_NCLBUTTONDOWN, HTMAXBUTTON, MAKELPARAM(outer.left + maximise.left + 2, outer.top + maximise.top));
+  EXPECT_NE(GetCapture(), window);
+  EXPECT_FALSE(IsZoomed(window));
   SendMessageA(window, WM_NCLBUTTONDOWN, HTMINBUTTON,
                MAKELPARAM(outer.left + minimise.left + 2, outer.top + minimise.top));
   POINT inside = {outer.left + minimise.left + 2, outer.top + minimise.top};

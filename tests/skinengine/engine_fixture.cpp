@@ -4,7 +4,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/executable_path.h"
+#include "appearance/skin_engine_binding.h"
 #include "format/skin_parser.h"
+
+skin_engine::AttachEntry LoadEngine() { return appearance::LoadSkinEngine(app::ExecutableDirectory()); }
 
 std::string SkinPath(int number) {
   char name[32];
@@ -88,15 +92,6 @@ COLORREF PrintedPixel(HWND control, int x, int y) {
   GetClientRect(control, &client);
   return DrawnPixel(control, client.right, client.bottom, x, y, [&](HDC dc) {
     SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  });
-}
-
-COLORREF PrintedWindowPixel(HWND window, int x, int y) {
-  RECT outer;
-  GetWindowRect(window, &outer);
-  return DrawnPixel(window, outer.right - outer.left, outer.bottom - outer.top, x, y, [&](HDC dc) {
-    SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(dc),
-                 PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
   });
 }
 

@@ -1,5 +1,5 @@
 // Under Wine, in a process where no skin is ever accepted: every unreadable or malformed
-// file makes SkinH_AttachEx return 0 and leaves the program's window exactly as it was.
+// file makes the engine's entry return 0 and leaves the program's window exactly as it was.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -53,7 +53,7 @@ WindowState StateOf(HWND window) {
 }
 
 TEST(EngineRefusal, BadFilesReturnZeroAndChangeNothing) {
-  const AttachFunction attach = LoadEngineBesideExecutable();
+  const skin_engine::AttachEntry attach = LoadEngine();
   ASSERT_NE(attach, nullptr);
   HWND window = ui::CreateMainWindow();
   ASSERT_NE(window, nullptr);

@@ -4,18 +4,22 @@
 
 #include <cstring>
 
+#include "support/beside_this_program.h"
+
 namespace driver {
 namespace {
 
-std::string ToCodePage936(const std::wstring& wide) {
+std::string FromWide(const std::wstring& wide, UINT codePage) {
   if (wide.empty()) return {};
-  const int bytes = WideCharToMultiByte(936, 0, wide.c_str(), static_cast<int>(wide.size()),
+  const int bytes = WideCharToMultiByte(codePage, 0, wide.c_str(), static_cast<int>(wide.size()),
                                         nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(936, 0, wide.c_str(), static_cast<int>(wide.size()), &out[0], bytes,
+  WideCharToMultiByte(codePage, 0, wide.c_str(), static_cast<int>(wide.size()), &out[0], bytes,
                       nullptr, nullptr);
   return out;
 }
+
+std::string ToCodePage936(const std::wstring& wide) { return FromWide(wide, 936); }
 
 std::wstring FromCodePage936(const std::string& text) {
   if (text.empty()) return {};
@@ -24,13 +28,6 @@ std::wstring FromCodePage936(const std::string& text) {
   std::wstring out(static_cast<size_t>(units), L'\0');
   MultiByteToWideChar(936, 0, text.c_str(), static_cast<int>(text.size()), &out[0], units);
   return out;
-}
-
-std::string ModuleDirectory() {
-  char path[MAX_PATH * 4];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string full(path, length);
-  return full.substr(0, full.find_last_of('\\'));
 }
 
 void DeleteTree(const std::string& directory) {
@@ -132,6 +129,8 @@ std::string WindowText(HWND window) {
   return ToCodePage936(text);
 }
 
+std::string Utf8(const std::string& codePage936) { return FromWide(FromCodePage936(codePage936), CP_UTF8); }
+
 std::string ClassName(HWND window) {
   char name[256] = {};
   GetClassNameA(window, name, sizeof name);
@@ -150,7 +149,7 @@ RECT ChildRect(HWND child) {
   return rect;
 }
 
-std::string TestFilePath(const std::string& fileName) { return ModuleDirectory() + "\\" + fileName; }
+std::string TestFilePath(const std::string& fileName) { return BesideThisProgram(fileName); }
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
   const DWORD start = GetTickCount();
@@ -185,7 +184,7 @@ LexorinProcess::LexorinProcess(const StartOptions& options) {
     }
     if (!options.installedIn.empty()) {
       appDirectory_ = options.installedIn;
-    } else if (!CopyFileA((ModuleDirectory() + "\\" + exeName).c_str(), (appDirectory_ + "\\" + exeName).c_str(),
+    } else if (!CopyFileA(TestFilePath(exeName).c_str(), (appDirectory_ + "\\" + exeName).c_str(),
                    FALSE)) {
       ADD_FAILURE() << "cannot copy " << exeName << " next to the test";
       return;

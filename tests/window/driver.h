@@ -18,6 +18,8 @@ constexpr DWORD kTimeoutMs = 10000;
 // Text of a window read as UTF-16 (the ANSI form is garbled across processes) and
 // returned in code page 936.
 std::string WindowText(HWND window);
+// A code page 936 text in UTF-8, for printing.
+std::string Utf8(const std::string& codePage936);
 std::string ClassName(HWND window);
 RECT WindowRectOf(HWND window);
 // A child's rectangle in its parent's client coordinates.
@@ -26,7 +28,7 @@ RECT ChildRect(HWND child);
 // The text of a message box: its caption, ": ", and its static texts.
 std::string MessageBoxText(HWND box);
 
-// A file in the tests' own folder, where the build puts the program and the test libraries.
+// A file in the tests' own folder (support/beside_this_program.h).
 std::string TestFilePath(const std::string& fileName);
 
 // A main window's controls and input, whichever process owns the window.

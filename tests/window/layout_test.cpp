@@ -171,10 +171,7 @@ TEST_F(Layout, TextBoxesStartAtTheTopWithNothingSelected) {
 // The executable is a GUI program carrying DEFAULT_ICON with 16, 32 and 48 pixel images
 // in 16 colours.
 TEST(Executable, IsAGuiProgramWithItsIcon) {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string exe(path);
-  exe = exe.substr(0, exe.find_last_of('\\')) + "\\Lexorin.exe";
+  const std::string exe = driver::TestFilePath("Lexorin.exe");
   HMODULE image = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   ASSERT_TRUE(image);
   HRSRC group = FindResourceA(image, "DEFAULT_ICON", MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */);

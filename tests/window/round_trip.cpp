@@ -23,25 +23,13 @@ constexpr DWORD kWindowWaitMs = 60000;
 // A provider behind the service may take its time.
 constexpr DWORD kTranslationWaitMs = 60000;
 
-std::string Utf8(const std::string& codePage936) {
-  if (codePage936.empty()) return {};
-  const int units = MultiByteToWideChar(936, 0, codePage936.data(), static_cast<int>(codePage936.size()),
-                                        nullptr, 0);
-  std::wstring wide(static_cast<size_t>(units), L'\0');
-  MultiByteToWideChar(936, 0, codePage936.data(), static_cast<int>(codePage936.size()), &wide[0], units);
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &out[0], bytes, nullptr, nullptr);
-  return out;
-}
-
 int Fail(const char* step, const std::string& detail) {
   std::printf("round trip failed at %s: %s\n", step, detail.c_str());
   std::fflush(stdout);
   return 1;
 }
 
-std::string Quoted(const std::string& codePage936) { return "\"" + Utf8(codePage936) + "\""; }
+std::string Quoted(const std::string& codePage936) { return "\"" + driver::Utf8(codePage936) + "\""; }
 
 std::string TranslateRequestLine() {
   std::string encoded;
@@ -86,7 +74,7 @@ int RoundTrip() {
     return Fail("typing", "the source box holds " + Quoted(driver::WindowText(w.source)) + ", not \"" +
                               kTyped + "\"");
   }
-  std::printf("typed:       %s\n", Utf8(driver::WindowText(w.source)).c_str());
+  std::printf("typed:       %s\n", driver::Utf8(driver::WindowText(w.source)).c_str());
 
   driver::SelectListEntry(window, w.list, kEnglishToChinese);
   const std::string chosen = Gbk(u8"操作结果：你所选择的翻译类型是  英--->中");
@@ -110,19 +98,19 @@ int RoundTrip() {
     return Fail("answer", "the result box holds " + Quoted(result) + " and the status line says " +
                               Quoted(driver::WindowText(w.status)));
   }
-  std::printf("translated:  %s\n", Utf8(result).c_str());
+  std::printf("translated:  %s\n", driver::Utf8(result).c_str());
 
   if (!driver::Click(w.copy)) return Fail("copy", "no answer from the window");
   const std::string status = driver::WindowText(w.status);
   if (status != Gbk(u8"操作结果：已经复制到剪切板，使用Ctrl+V可粘贴内容！")) {
     return Fail("copy", "the status line says " + Quoted(status));
   }
-  std::printf("status:      %s\n", Utf8(status).c_str());
+  std::printf("status:      %s\n", driver::Utf8(status).c_str());
   const std::optional<std::string> clipboard = driver::ClipboardText();
   if (clipboard != result) {
     return Fail("clipboard", "the clipboard holds " + (clipboard ? Quoted(*clipboard) : std::string("no text")));
   }
-  std::printf("clipboard:   %s\n", Utf8(*clipboard).c_str());
+  std::printf("clipboard:   %s\n", driver::Utf8(*clipboard).c_str());
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "support/beside_this_program.h"
 #include "support/file_names.h"
 #include "support/gbk.h"
 
@@ -28,12 +29,6 @@ std::string Content(const std::string& path) {
 
 void Plant(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string BesideThisTest(const std::string& name) {
-  char path[MAX_PATH];
-  const std::string self(path, GetModuleFileNameA(nullptr, path, sizeof path));
-  return self.substr(0, self.find_last_of('\\') + 1) + name;
 }
 
 // The 55 skin files carried by Lexorin.exe (resources 201 to 255, RCDATA).
@@ -69,9 +64,9 @@ std::string FileIdentity(const std::string& path) {
 void Close(const LexorinProcess& program) { PostMessageA(program.Window(), WM_CLOSE, 0, 0); }
 
 TEST(SkinStart, EngineBesideTheProgramAndSkinFileInTempAreWritten) {
-  const std::string engine = Content(BesideThisTest("hrttp.dll"));
+  const std::string engine = Content(BesideThisProgram("hrttp.dll"));
   ASSERT_GT(engine.size(), 0u);
-  const std::vector<std::string> skins = SkinPayloadsOf(BesideThisTest("Lexorin.exe"));
+  const std::vector<std::string> skins = SkinPayloadsOf(BesideThisProgram("Lexorin.exe"));
   ASSERT_EQ(skins.size(), 55u);
   const struct {
     const char* name;
@@ -115,7 +110,7 @@ TEST(SkinStart, SecondCopyCannotRewriteTheLoadedEngineAndStillStarts) {
   ASSERT_TRUE(second.Window());
   EXPECT_NE(second.Window(), first.Window());
   EXPECT_EQ(FileIdentity(library), before) << "the library in use was replaced";
-  EXPECT_TRUE(Content(library) == Content(BesideThisTest("hrttp.dll")));
+  EXPECT_TRUE(Content(library) == Content(BesideThisProgram("hrttp.dll")));
   EXPECT_EQ(FileNames(first.AppDirectory()), (std::set<std::string>{"Lexorin.exe", "hrttp.dll"}));
   EXPECT_TRUE(first.IsRunning());
 
@@ -152,7 +147,7 @@ TEST(SkinStart, EngineThatCannotBeBoundEndsTheProgramWithTheFatalReport) {
       {"a directory in its place", [](const std::string& l) { CreateDirectoryA(l.c_str(), nullptr); }},
       {"a read-only file that is no library", [](const std::string& l) { PlantReadOnly(l, "not a library"); }},
       {"a read-only library without the entry",
-       [](const std::string& l) { PlantReadOnly(l, Content(BesideThisTest("fatal_child.exe"))); }},
+       [](const std::string& l) { PlantReadOnly(l, Content(BesideThisProgram("fatal_child.exe"))); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,8 +168,8 @@ TEST(SkinStart, LibraryOnTheSearchPathIsNotLoaded) {
   const std::string searched = std::string(temp) + "lexorin-search-" + std::to_string(GetCurrentProcessId());
   CreateDirectoryA(searched.c_str(), nullptr);
   const std::string planted = searched + "\\hrttp.dll";
-  ASSERT_TRUE(CopyFileA(BesideThisTest("hrttp.dll").c_str(), planted.c_str(), FALSE));
-  const std::string foreign = Content(BesideThisTest("x86_library.dll"));
+  ASSERT_TRUE(CopyFileA(BesideThisProgram("hrttp.dll").c_str(), planted.c_str(), FALSE));
+  const std::string foreign = Content(BesideThisProgram("x86_library.dll"));
   ASSERT_FALSE(foreign.empty());
   {
     StartOptions options;

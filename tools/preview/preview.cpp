@@ -1,6 +1,6 @@
 // Opens the program's main window with the skin file named on the command line attached,
-// as the program itself attaches it: hrttp.dll from this tool's own directory, by full
-// path. Exit code 2 when the engine cannot be loaded, 3 when it refuses the file.
+// as the program itself attaches it: the engine library from this tool's own directory, by
+// full path. Exit code 2 when the engine cannot be loaded, 3 when it refuses the file.
 #include <windows.h>
 
 #include <cstdlib>
@@ -8,8 +8,9 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/executable_path.h"
 #include "app/message_loop.h"
-#include "load_engine.h"
+#include "appearance/skin_engine_binding.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -25,7 +26,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     MessageBoxA(nullptr, "lexorin-preview.exe <skin file> [--close-after <ms>]", "lexorin-preview", MB_OK);
     return 1;
   }
-  const AttachFunction attach = LoadEngineBesideExecutable();
+  const skin_engine::AttachEntry attach = appearance::LoadSkinEngine(app::ExecutableDirectory());
   if (!attach) return 2;
   HWND window = ui::CreateMainWindow();
   if (!window) return 1;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "translate/translate_text.h"
+#include "ui/control_captions.h"
 #include "ui/direction_entries.h"
 #include "ui/status_texts.h"
 #include "ui/window_description.h"
@@ -89,8 +90,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   for (const ui::ControlDescription& row : ui::kControls) {
     const char* windowClassName = ClassOf(row.kind);
     if (!windowClassName) continue;
+    const char* caption = ui::ControlCaption(row.name);
     HWND control = CreateWindowExA(row.kind == ui::ControlKind::TextBox ? WS_EX_CLIENTEDGE : 0, windowClassName,
-                                   row.text ? row.text : "", WS_CHILD | WS_VISIBLE | StyleOf(row.kind), row.left,
+                                   caption ? caption : "", WS_CHILD | WS_VISIBLE | StyleOf(row.kind), row.left,
                                    row.top, row.width, row.height, window,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + static_cast<int>(row.name))),
                                    instance, nullptr);

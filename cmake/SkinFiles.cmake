@@ -1,0 +1,22 @@
+# The skin files the program carries: resources/skins/skin01.she, skin02.she, ... with no
+# gap, in that order. Sets LEXORIN_SKIN_FILES (full paths) and LEXORIN_SKIN_FILE_COUNT;
+# the build fails when a file is missing from the run or wrongly named.
+file(GLOB LEXORIN_SKIN_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/skins/*.she)
+list(SORT LEXORIN_SKIN_FILES)
+list(LENGTH LEXORIN_SKIN_FILES LEXORIN_SKIN_FILE_COUNT)
+if(LEXORIN_SKIN_FILE_COUNT EQUAL 0)
+  message(FATAL_ERROR "no skin files in resources/skins")
+endif()
+set(skin_number 0)
+foreach(skin_file IN LISTS LEXORIN_SKIN_FILES)
+  math(EXPR skin_number "${skin_number} + 1")
+  get_filename_component(skin_name ${skin_file} NAME)
+  if(skin_number LESS 10)
+    set(expected_name "skin0${skin_number}.she")
+  else()
+    set(expected_name "skin${skin_number}.she")
+  endif()
+  if(NOT skin_name STREQUAL expected_name)
+    message(FATAL_ERROR "resources/skins: ${skin_name} where ${expected_name} belongs")
+  endif()
+endforeach()
