@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Prints Lexorin's start and translate-click times beside a bare floor program's, measured
 # alternately under Wine (tests/window/benchmarks). Figures only: nothing is asserted.
-# Starts the stand-in service on the program's port for the clicks; needs that port free.
+# Starts the gateway (its sample backend) on the program's port for the clicks; needs that port free.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${LEXORIN_BUILD_ROOT:-$root/build}
 if [ "${LEXORIN_INNER:-}" != 1 ]; then
   "$root/scripts/install-deps.sh"
-  "$root/scripts/build.sh" native win64
+  "$root/scripts/build.sh" native:lexorin-service win64:start_benchmark,click_benchmark
   LEXORIN_INNER=1 exec "$root/scripts/with-display.sh" "$0" "$@"
 fi
 bin=$build_root/win64/bin
@@ -17,7 +17,7 @@ service_pid=$!
 trap 'kill $service_pid 2>/dev/null || true' EXIT
 for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/18080) 2>/dev/null && break; sleep 0.1; done
 if ! kill -0 "$service_pid" 2>/dev/null; then
-  echo "benchmark: the stand-in service did not start:" >&2
+  echo "benchmark: the gateway did not start:" >&2
   cat "$build_root/benchmark-service.log" >&2
   exit 1
 fi

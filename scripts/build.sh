@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the three trees: build/win64 (the program, run and tested under
 # Wine), build/win32 (built and inspected only) and build/native (the pure routines under
-# sanitizers, the fuzzers and the stand-in service). Pass tree names to build fewer, and
+# sanitizers, the fuzzers and the gateway). Pass tree names to build fewer, and
 # TREE:TARGET,TARGET to build only those targets of a tree:
 #   scripts/build.sh native:lexorin-service win64:Lexorin,round_trip
 set -euo pipefail
