@@ -279,7 +279,7 @@ void HttpServer::Impl::Serve(Connection& connection) {
 void HttpServer::Impl::ScheduleReaper() {
   reaper.expires_after(std::chrono::milliseconds(250));
   reaper.async_wait([this](const beast::error_code& error) {
-    if (error || stopping) return;
+    if (error) return;
     {
       const Clock::time_point now = Clock::now();
       std::lock_guard<std::mutex> lock(mutex);
@@ -291,6 +291,12 @@ void HttpServer::Impl::ScheduleReaper() {
       }
     }
     JoinFinished();
+    // After a stop it goes on until the last connection has ended: an answer begun then
+    // may still meet a client that never takes it, and only the reaper cuts that off.
+    if (stopping) {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (connections.empty()) return;
+    }
     ScheduleReaper();
   });
 }
@@ -298,7 +304,6 @@ void HttpServer::Impl::ScheduleReaper() {
 void HttpServer::Impl::StopNow() {
   beast::error_code ignored;
   acceptor.close(ignored);
-  reaper.cancel();
   std::lock_guard<std::mutex> lock(mutex);
   stopping = true;
   // Connections waiting for a request end now; those being answered end after it.

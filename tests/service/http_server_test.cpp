@@ -185,13 +185,17 @@ TEST_F(SampleGatewayHttp, ControlRefusesBadValues) {
 }
 
 // A backend under the test's control: "slow" waits until released, "limited" is a rate
-// limit whose cause holds the key, "throw" throws, "huge" is 32 MB long.
+// limit whose cause holds the key, "throw" throws, "huge" is 32 MB long, "slow huge" says
+// it has begun, waits until released and is 32 MB long.
 class ScriptedBackend final : public gateway::Backend {
  public:
   const char* Name() const override { return "scripted"; }
   gateway::TranslationResult Translate(const gateway::TranslationRequest& request) override {
     gateway::TranslationResult result;
-    if (request.text == "slow") release_.get_future().wait_for(std::chrono::seconds(20));
+    if (request.text == "slow huge") begun_.set_value();
+    if (request.text == "slow" || request.text == "slow huge") {
+      release_.get_future().wait_for(std::chrono::seconds(20));
+    }
     if (request.text == "throw") throw std::runtime_error("unexpected");
     if (request.text == "limited") {
       result.outcome = gateway::Outcome::kRateLimited;
@@ -201,13 +205,16 @@ class ScriptedBackend final : public gateway::Backend {
       return result;
     }
     result.outcome = gateway::Outcome::kTranslated;
-    result.text = request.text == "huge" ? std::string(32 << 20, 'x') : "done";
+    const bool huge = request.text == "huge" || request.text == "slow huge";
+    result.text = huge ? std::string(32 << 20, 'x') : "done";
     return result;
   }
   void Release() { release_.set_value(); }
+  void WaitUntilBegun() { begun_.get_future().wait_for(std::chrono::seconds(20)); }
 
  private:
   std::promise<void> release_;
+  std::promise<void> begun_;
 };
 
 struct ScriptedGateway {
@@ -304,22 +311,34 @@ TEST(GatewayHttp, StopEndsIdleConnections) {
 }
 
 // A client that asks and never reads its answer is cut off after the time-out, so it can
-// hold neither a thread nor the server's stop.
+// hold neither a thread nor the server's stop: whether the stop comes once the answer has
+// filled the socket's buffers or while the answer is still being made.
 TEST(GatewayHttp, AClientThatTakesNoAnswerIsCutOff) {
-  ScriptedGateway gateway;
-  gateway::ServerLimits limits;
-  limits.readTimeout = std::chrono::milliseconds(300);
-  HttpServer server(gateway.Handler(), limits);
-  ASSERT_EQ(server.Listen("127.0.0.1", 0), "");
-  auto running = std::async(std::launch::async, [&] { server.Run(); });
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::socket socket(io);
-  socket.connect({boost::asio::ip::make_address("127.0.0.1"), server.Port()});
-  const std::string request = "GET " + kTranslate + "&text=huge&to=en HTTP/1.1\r\nHost: x\r\n\r\n";
-  boost::asio::write(socket, boost::asio::buffer(request));
-  std::this_thread::sleep_for(std::chrono::seconds(2));  // the answer fills the socket's buffers
-  server.Stop();
-  EXPECT_EQ(running.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  for (const bool stopWhileAnswering : {false, true}) {
+    SCOPED_TRACE(stopWhileAnswering ? "stop while the answer is made" : "stop once it is written");
+    ScriptedGateway gateway;
+    gateway::ServerLimits limits;
+    limits.readTimeout = std::chrono::milliseconds(300);
+    HttpServer server(gateway.Handler(), limits);
+    ASSERT_EQ(server.Listen("127.0.0.1", 0), "");
+    auto running = std::async(std::launch::async, [&] { server.Run(); });
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket socket(io);
+    socket.connect({boost::asio::ip::make_address("127.0.0.1"), server.Port()});
+    const std::string text = stopWhileAnswering ? "slow%20huge" : "huge";
+    const std::string request = "GET " + kTranslate + "&text=" + text + "&to=en HTTP/1.1\r\nHost: x\r\n\r\n";
+    boost::asio::write(socket, boost::asio::buffer(request));
+    if (stopWhileAnswering) {
+      gateway.backend->WaitUntilBegun();
+      server.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the stop has been taken
+      gateway.backend->Release();
+    } else {
+      std::this_thread::sleep_for(std::chrono::seconds(2));  // the answer fills the socket's buffers
+      server.Stop();
+    }
+    EXPECT_EQ(running.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  }
 }
 
 TEST(GatewayHttp, ASecondServerOnTheSamePortIsRefused) {
