@@ -281,13 +281,21 @@ void LexorinProcess::SelectListEntry(HWND list, int position) const {
 }
 
 void SelectListEntry(HWND window, HWND list, int position) {
+  // The program handles a choice through a message it posts itself. A user's next input
+  // always comes after it, but a message this driver sends next would be dispatched first
+  // (sent messages come before posted ones). So the status line is emptied here, and the
+  // choice counts as handled once the program has written it again.
+  const HWND status = Controls(window).status;
   DWORD_PTR result = 0;
+  SendMessageTimeoutA(status, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""), SMTO_ABORTIFHUNG,
+                      kTimeoutMs, &result);
   SendMessageTimeoutA(list, CB_SETCURSEL, static_cast<WPARAM>(position), 0, SMTO_ABORTIFHUNG,
                       kTimeoutMs, &result);
   // CB_SETCURSEL sends no notification; a user's choice ends with this one.
   const WPARAM command = MAKEWPARAM(GetDlgCtrlID(list), CBN_SELENDOK);
   SendMessageTimeoutA(window, WM_COMMAND, command, reinterpret_cast<LPARAM>(list), SMTO_ABORTIFHUNG,
                       kTimeoutMs, &result);
+  WaitUntil([status] { return !WindowText(status).empty(); });
 }
 
 std::string LexorinProcess::ListEntry(HWND list, int position) const {
