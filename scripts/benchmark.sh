@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints Lexorin's start and translate-click times beside a bare floor program's, measured
-# alternately under Wine (tests/window/benchmarks). Figures only: nothing is asserted.
+# alternately under Wine (tests/app/window/benchmarks). Figures only: nothing is asserted.
 # Starts the gateway (its sample backend) on the program's port for the clicks; needs that port free.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

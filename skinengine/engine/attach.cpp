@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/restyle.h"
-#include "format/skin_parser.h"
 #include "skin_engine.h"
+#include "skin_parser.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "colour.h"
 #include "engine/painting.h"
-#include "format/colour.h"
 #include "engine/skin_state.h"
 #include "engine/window_record.h"
 

@@ -2,7 +2,7 @@
 // Drawing primitives shared by the frame, background and control painters.
 #include <windows.h>
 
-#include "format/skin.h"
+#include "skin.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Which windows the engine restyles, and the thread hook that finds new ones.
 #include <windows.h>
 
-#include "format/skin.h"
+#include "skin.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 // attaching thread.
 #include <windows.h>
 
-#include "format/skin.h"
+#include "skin.h"
 
 namespace engine {
 

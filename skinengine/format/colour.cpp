@@ -1,4 +1,4 @@
-#include "format/colour.h"
+#include "colour.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 // Colour arithmetic shared by the painter and the readability checks.
-#include "format/skin.h"
+#include "skin.h"
 
 namespace skin {
 

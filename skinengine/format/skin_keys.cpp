@@ -1,6 +1,6 @@
-#include "format/skin_keys.h"
+#include "skin_keys.h"
 
-#include "format/skin_parser.h"
+#include "skin_parser.h"
 
 namespace skin {
 namespace {

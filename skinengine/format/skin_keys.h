@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "format/skin.h"
+#include "skin.h"
 
 namespace skin {
 

@@ -1,10 +1,10 @@
-#include "format/skin_parser.h"
+#include "skin_parser.h"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include "format/skin_keys.h"
+#include "skin_keys.h"
 
 namespace skin {
 namespace {

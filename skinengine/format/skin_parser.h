@@ -3,7 +3,7 @@
 // Every fault of the input is reported, never trusted: nothing is read past `size`.
 #include <cstddef>
 
-#include "format/skin.h"
+#include "skin.h"
 
 namespace skin {
 

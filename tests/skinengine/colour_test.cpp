@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "format/colour.h"
+#include "colour.h"
 
 namespace {
 

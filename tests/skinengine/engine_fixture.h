@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "format/skin.h"
+#include "skin.h"
 #include "skin_engine.h"
 
 // The engine beside this test program, loaded as the program loads it; nullptr when the

@@ -5,9 +5,9 @@
 #include <string>
 #include <tuple>
 
-#include "format/colour.h"
-#include "format/skin_parser.h"
+#include "colour.h"
 #include "skin_file_fixture.h"
+#include "skin_parser.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "format/skin_parser.h"
+#include "skin_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   skin::Skin parsed{};

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "format/skin_parser.h"
 #include "skin_file_fixture.h"
+#include "skin_parser.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/executable_path.h"
 #include "appearance/skin_engine_binding.h"
-#include "format/skin_parser.h"
+#include "skin_parser.h"
 
 skin_engine::AttachEntry LoadEngine() { return appearance::LoadSkinEngine(app::ExecutableDirectory()); }
 

@@ -7,7 +7,7 @@
 # whose text holds LEXORIN_MOCK_FAIL_ON with the provider's HTTP 500.
 set -euo pipefail
 action=$1 provider=$2 bin=$3 port=$4 state_dir=$5
-service_fixture=$(cd "$(dirname "$0")/../translate" && pwd)/service_fixture.sh
+service_fixture=$(cd "$(dirname "$0")/../../translate" && pwd)/service_fixture.sh
 mock_pid_file=$state_dir/mock-provider.pid
 mock_port_file=$state_dir/mock-provider.port
 mock_log=$state_dir/mock-provider.log

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "colour.h"
 #include "engine_fixture.h"
-#include "format/colour.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
 

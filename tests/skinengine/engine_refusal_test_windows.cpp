@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "format/skin_parser.h"
 #include "skin_file_fixture.h"
+#include "skin_parser.h"
 #include "ui/main_window.h"
 
 namespace {
