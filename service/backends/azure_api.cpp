@@ -25,13 +25,7 @@ Outcome OutcomeOfCode(long long code, int status) {
 
 }  // namespace
 
-const LanguagePairs& DefaultLanguages() {
-  static const LanguagePairs languages = {
-      {"zh-CHS", "zh-Hans"}, {"zh-CHT", "zh-Hant"}, {"en", "en"}, {"ja", "ja"}, {"fr", "fr"},
-      {"ru", "ru"}, {"de", "de"}, {"vi", "vi"}, {"th", "th"}, {"id", "id"}, {"ar", "ar"},
-      {"ko", "ko"}, {"lt", "lt"}, {"no", "nb"}, {"fa", "fa"}};
-  return languages;
-}
+const LanguagePairs& DefaultLanguages() { return Bcp47Languages(); }
 
 UpstreamRequest BuildRequest(const Account& account, std::string_view from, std::string_view to,
                              std::string_view text) {

@@ -11,6 +11,14 @@ const std::vector<std::string>& ProgramLanguages() {
   return languages;
 }
 
+const LanguagePairs& Bcp47Languages() {
+  static const LanguagePairs languages = {
+      {"zh-CHS", "zh-Hans"}, {"zh-CHT", "zh-Hant"}, {"en", "en"}, {"ja", "ja"}, {"fr", "fr"},
+      {"ru", "ru"}, {"de", "de"}, {"vi", "vi"}, {"th", "th"}, {"id", "id"}, {"ar", "ar"},
+      {"ko", "ko"}, {"lt", "lt"}, {"no", "nb"}, {"fa", "fa"}};
+  return languages;
+}
+
 bool IsProgramLanguage(std::string_view code) {
   const auto& languages = ProgramLanguages();
   return std::find(languages.begin(), languages.end(), code) != languages.end();

@@ -26,6 +26,10 @@ std::string DirectionName(std::string_view from, std::string_view to);
 
 using LanguagePairs = std::vector<std::pair<std::string, std::string>>;
 
+// The program's languages under their BCP 47 names, as the providers that follow them
+// (Azure, LibreTranslate from 1.7) call them.
+const LanguagePairs& Bcp47Languages();
+
 // A backend's table: its defaults with the configuration's overrides on top; an override
 // of "" removes the language.
 class LanguageTable {

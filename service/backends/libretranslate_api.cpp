@@ -6,13 +6,7 @@
 
 namespace gateway::libretranslate {
 
-const LanguagePairs& DefaultLanguages() {
-  static const LanguagePairs languages = {
-      {"zh-CHS", "zh-Hans"}, {"zh-CHT", "zh-Hant"}, {"en", "en"}, {"ja", "ja"}, {"fr", "fr"},
-      {"ru", "ru"}, {"de", "de"}, {"vi", "vi"}, {"th", "th"}, {"id", "id"}, {"ar", "ar"},
-      {"ko", "ko"}, {"lt", "lt"}, {"no", "nb"}, {"fa", "fa"}};
-  return languages;
-}
+const LanguagePairs& DefaultLanguages() { return Bcp47Languages(); }
 
 UpstreamRequest BuildRequest(const Server& server, std::string_view source,
                              std::string_view target, std::string_view text) {
