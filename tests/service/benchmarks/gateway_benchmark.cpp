@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   const unsigned short azurePort = gateway_test::FreePort();
   gateway_test::GatewayProcess azure(gatewayBinary,
                                      {"--port", std::to_string(azurePort), "--backend", "azure",
-                                      "--endpoint", provider.BaseUrl()},
+                                      "--endpoint", provider.BaseUrl(), "--no-history"},
                                      {"PATH=/usr/bin:/bin", "LEXORIN_AZURE_KEY=" + kKey});
   const unsigned short samplePort = gateway_test::FreePort();
   gateway_test::GatewayProcess sample(gatewayBinary, {"--port", std::to_string(samplePort)},
