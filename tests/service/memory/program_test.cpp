@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -76,7 +77,7 @@ TEST(MemoryProgram, RepeatsAreAnsweredWithoutTheProviderAlsoAfterARestart) {
   {
     Gateway gateway(provider, {"--data-dir", data.path()});
     ASSERT_TRUE(gateway.started()) << gateway.process().Output();
-    EXPECT_NE(gateway.process().Output().find("translation memory: " + data.path()), std::string::npos);
+    EXPECT_TRUE(gateway.process().WaitForLine("translation memory: " + data.path(), std::chrono::seconds(5)));
     const auto first = gateway.Translate("tea");
     const auto again = gateway.Translate("tea");
     ASSERT_TRUE(first && again);
@@ -161,13 +162,16 @@ TEST(MemoryProgram, TheHistoryCommandListsFiltersExportsAndClears) {
   const struct {
     std::vector<std::string> arguments;
     int exitCode;
-    std::string out;  // the whole output, or its start when it ends in "..."
+    const char* out;  // a regular expression for the whole output
   } cases[] = {
       {{"--format", "jsonl", "--limit", "1", "--search", "APP"}, 0,
-       "{\"time\":\"...\",\"backend\":\"azure\",\"from\":\"\",\"to\":\"de\",\"text\":\"apple\"..."},
+       R"(\{"time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ","backend":"azure","from":"","to":"de",)"
+       R"("text":"apple","translation":"\[mock de\] apple","milliseconds":\d+,"from_memory":false\}\n)"},
       {{"--format=csv", "--to", "en", "--search", "an"}, 0,
-       "\xEF\xBB\xBFtime,backend,from,to,text,translation,milliseconds,from_memory\r\n...banana..."},
-      {{"--from", "zh-CHS", "--search", "cherry"}, 0, "...zh-CHS -> en\n  cherry\n..."},
+       "\xEF\xBB\xBFtime,backend,from,to,text,translation,milliseconds,from_memory\r\n"
+       "\\S+,azure,zh-CHS,en,banana,\\[mock en\\] banana,\\d+,0\r\n"},
+      {{"--from", "zh-CHS", "--search", "cherry"}, 0,
+       "\\S+  azure  zh-CHS -> en\n  cherry\n  \\[mock en\\] cherry\n\n"},
       {{"--search", "durian"}, 0, ""},
       {{"--format", "xml"}, 2, ""},
       {{"--from", "xx"}, 2, ""},
@@ -178,26 +182,7 @@ TEST(MemoryProgram, TheHistoryCommandListsFiltersExportsAndClears) {
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const Finished listed = RunGateway(kGateway, arguments);
     EXPECT_EQ(listed.exitCode, c.exitCode) << c.arguments[0] << " " << listed.err;
-    // The expected form with "..." standing for anything, matched piece by piece.
-    std::size_t at = 0;
-    std::size_t from = 0;
-    bool matched = true;
-    const std::string& pattern = c.out;
-    while (from <= pattern.size()) {
-      const std::size_t dots = pattern.find("...", from);
-      const std::string piece = pattern.substr(from, dots == std::string::npos ? std::string::npos : dots - from);
-      const std::size_t found = from == 0 ? (listed.out.compare(0, piece.size(), piece) == 0 ? 0 : std::string::npos)
-                                          : listed.out.find(piece, at);
-      if (found == std::string::npos) matched = false;
-      if (!matched) break;
-      at = found + piece.size();
-      if (dots == std::string::npos) {
-        matched = at == listed.out.size();
-        break;
-      }
-      from = dots + 3;
-    }
-    EXPECT_TRUE(matched) << c.arguments[0] << ":\n" << listed.out;
+    EXPECT_TRUE(std::regex_match(listed.out, std::regex(c.out))) << c.arguments[0] << ":\n" << listed.out;
     if (c.exitCode == 2) EXPECT_EQ(std::count(listed.err.begin(), listed.err.end(), '\n'), 1) << listed.err;
   }
 
@@ -218,7 +203,7 @@ TEST(MemoryProgram, FallbackServesFromTheNextProviderAndRemembersItUnderIt) {
 
   Gateway gateway(azure, {"--data-dir", data.path() + "/memory", "--config", config});
   ASSERT_TRUE(gateway.started()) << gateway.process().Output();
-  EXPECT_NE(gateway.process().Output().find("fallback: azure, then deepl"), std::string::npos);
+  EXPECT_TRUE(gateway.process().WaitForLine("fallback: azure, then deepl", std::chrono::seconds(5)));
   const auto served = gateway.Translate("tea");
   ASSERT_TRUE(served);
   EXPECT_EQ(served->status, 200) << served->body;
@@ -248,9 +233,9 @@ TEST(MemoryProgram, AKilledGatewayLosesNothingItAnswered) {
   mock::MockServer provider(mock::AzureProvider(kKey), 8);
   ScratchFolder data;
   std::set<std::string> answered;
-  {
+  for (int round = 0; round < 3; ++round) {  // each start after the first finds a killed one's file
     Gateway gateway(provider, {"--data-dir", data.path()});
-    ASSERT_TRUE(gateway.started());
+    ASSERT_TRUE(gateway.started()) << gateway.process().Output();
     std::atomic<bool> stop{false};
     std::atomic<int> count{0};
     std::mutex mutex;
@@ -259,7 +244,8 @@ TEST(MemoryProgram, AKilledGatewayLosesNothingItAnswered) {
       clients.emplace_back([&, client] {
         gateway_test::HttpConnection connection(gateway.port(), 3000);
         for (int i = 0; !stop && connection.connected(); ++i) {
-          const std::string text = "c" + std::to_string(client) + "n" + std::to_string(i);
+          const std::string text = "r" + std::to_string(round) + "c" + std::to_string(client) + "n" +
+                                   std::to_string(i);
           const auto reply = connection.Get(Target(text));
           if (!reply || reply->status != 200) break;
           std::lock_guard<std::mutex> lock(mutex);
@@ -268,7 +254,7 @@ TEST(MemoryProgram, AKilledGatewayLosesNothingItAnswered) {
         }
       });
     }
-    while (count < 400) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (count < 300) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     gateway.process().Signal(SIGKILL);
     stop = true;
     for (std::thread& thread : clients) thread.join();
@@ -285,7 +271,7 @@ TEST(MemoryProgram, AKilledGatewayLosesNothingItAnswered) {
   for (const gateway::HistoryRow& row : store->Query({})) kept.insert(row.text);
   std::size_t missing = 0;
   for (const std::string& text : answered) missing += kept.count(text) == 0 ? 1 : 0;
-  EXPECT_GE(answered.size(), 400u);
+  EXPECT_GE(answered.size(), 900u);
   EXPECT_EQ(missing, 0u) << "of " << answered.size() << " answered";
 }
 
@@ -305,7 +291,7 @@ TEST(MemoryProgram, ADamagedOrUnwritableStoreCostsOneLineAndNoTranslation) {
   for (const auto& c : cases) {
     Gateway gateway(provider, {"--data-dir", c.dataDir});
     ASSERT_TRUE(gateway.started()) << c.what << "\n" << gateway.process().Output();
-    EXPECT_NE(gateway.process().Output().find(c.line), std::string::npos)
+    EXPECT_TRUE(gateway.process().WaitForLine(c.line, std::chrono::seconds(5)))
         << c.what << "\n" << gateway.process().Output();
     const auto reply = gateway.Translate("tea");
     ASSERT_TRUE(reply) << c.what;
