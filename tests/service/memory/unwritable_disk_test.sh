@@ -73,4 +73,5 @@ done
 problems=$(grep -c "translation memory off\|cannot record" "$work/gateway.log" || true)
 [ "$problems" = 1 ] || fail "a read-only disk took $problems lines, not one"
 stop_gateway
-echo "read-only disk: one line, every request answered"
+echo "read-only disk: one line, every request answered:"
+grep "translation memory off\\|cannot record" "$work/gateway.log"
