@@ -221,6 +221,12 @@ void PrintThroughput(const std::string& wrk, const char* name, gateway_test::Gat
                     ? "none"
                     : "SOME",
                 peakKib);
+    // Which errors: wrk's own lines.
+    for (const char* label : {"Socket errors:", "Non-2xx or 3xx responses:"}) {
+      if (done.out.find(label) != std::string::npos) {
+        std::printf("      %s %s\n", label, WrkFigure(done.out, label).c_str());
+      }
+    }
   }
 }
 
