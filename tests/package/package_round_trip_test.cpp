@@ -41,7 +41,8 @@ TEST(Package, EachSampleConfigurationMakesARoundTrip) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.config);
-    std::vector<std::string> arguments = {"--config", folder + "\\" + c.config};
+    // Nothing remembered from an earlier run may answer in the provider's place.
+    std::vector<std::string> arguments = {"--config", folder + "\\" + c.config, "--no-history"};
     if (c.provider != nullptr) {
       arguments.push_back("--endpoint");
       arguments.push_back(c.provider->BaseUrl());
