@@ -25,6 +25,7 @@ enum class Outcome {
   kRateLimited,           // 503 with Retry-After (rate limit or quota)
   kTimedOut,              // 504
   kUpstreamFailed,        // 502: unreachable, failing, or an answer of the wrong shape
+  kBusy,                  // 503 with Retry-After: the provider is loading or overloaded
 };
 
 struct TranslationResult {
@@ -33,7 +34,7 @@ struct TranslationResult {
   std::string cause;            // one short line for the console and the error page;
                                 // never the key, never the source text
   int upstreamStatus = 0;       // the provider's HTTP status, 0 when none
-  int retryAfterSeconds = 0;    // for kRateLimited
+  int retryAfterSeconds = 0;    // for kRateLimited and kBusy
 };
 
 // What the configuration gives a backend. Keys are never printed or logged.

@@ -8,14 +8,13 @@ namespace gateway::deepl {
 namespace {
 
 constexpr int kQuotaExceeded = 456;
-constexpr int kOverloaded = 529;
 
 Outcome OutcomeOf(int status, std::string_view message) {
   if (status == 400 && message.find("not supported") != std::string_view::npos &&
       message.find("_lang") != std::string_view::npos) {
     return Outcome::kUnsupportedDirection;
   }
-  if (status == kQuotaExceeded || status == kOverloaded) return Outcome::kRateLimited;
+  if (status == kQuotaExceeded) return Outcome::kRateLimited;
   return OutcomeOfStatus(status);
 }
 
@@ -25,7 +24,8 @@ const LanguagePairs& DefaultLanguages() {
   static const LanguagePairs languages = {
       {"zh-CHS", "ZH-HANS"}, {"zh-CHT", "ZH-HANT"}, {"en", "EN-US"}, {"ja", "JA"},
       {"fr", "FR"},          {"ru", "RU"},          {"de", "DE"},    {"id", "ID"},
-      {"ar", "AR"},          {"ko", "KO"},          {"lt", "LT"},    {"no", "NB"}};
+      {"ar", "AR"},          {"ko", "KO"},          {"lt", "LT"},    {"no", "NB"},
+      {"th", "TH"},          {"vi", "VI"}};
   return languages;
 }
 

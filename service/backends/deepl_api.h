@@ -11,8 +11,8 @@ namespace gateway::deepl {
 constexpr const char* kProEndpoint = "https://api.deepl.com";
 constexpr const char* kFreeEndpoint = "https://api-free.deepl.com";
 
-// Target codes. DeepL documents Thai and Vietnamese for its next-generation models only
-// and Persian not at all, so those are left out; the configuration can add them.
+// Target codes. Thai and Vietnamese are served both ways (without tag handling, which is
+// not used here); DeepL documents no Persian, so it is left out; the configuration can add it.
 const LanguagePairs& DefaultLanguages();
 
 // The source code of a target code: its language without the variant ("ZH-HANS" → "ZH").

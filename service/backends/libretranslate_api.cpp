@@ -5,6 +5,22 @@
 #include "backends/url_parts.h"
 
 namespace gateway::libretranslate {
+namespace {
+
+// The server says what a 400 means only in its message: a missing or unknown key ("Please
+// contact the server operator to get an API key", "Visit ... to get an API key"), or a
+// language it lacks ("xx is not supported", "xx is not available as a target language
+// from yy").
+Outcome OutcomeOf(int status, std::string_view message) {
+  if (status != 400) return OutcomeOfStatus(status);
+  if (Mentions(message, "API key")) return Outcome::kKeyRefused;
+  if (Mentions(message, "not supported") || Mentions(message, "not available as a")) {
+    return Outcome::kUnsupportedDirection;
+  }
+  return Outcome::kBadRequest;
+}
+
+}  // namespace
 
 const LanguagePairs& DefaultLanguages() { return Bcp47Languages(); }
 
@@ -32,9 +48,7 @@ TranslationResult ReadAnswer(const UpstreamResponse& answer) {
   }
   const std::string* message = StringOf(Member(root, "error"));
   const std::string_view said = message != nullptr ? std::string_view(*message) : std::string_view();
-  const bool unsupported = answer.status == 400 && said.find("not supported") != std::string_view::npos;
-  return ErrorAnswer(answer, unsupported ? Outcome::kUnsupportedDirection : OutcomeOfStatus(answer.status),
-                     said);
+  return ErrorAnswer(answer, OutcomeOf(answer.status, said), said);
 }
 
 UpstreamRequest BuildLanguagesRequest(const Server& server) {

@@ -27,6 +27,9 @@ std::string ProviderBackend::UnservedDirectionsLine() const {
 }
 
 TranslationResult ProviderBackend::Translate(const TranslationRequest& request) {
+  // Nothing to translate: asked, a language model invents a text and other providers
+  // refuse or answer nothing, each in its own way.
+  if (IsBlank(request.text)) return Unchanged(request.text);
   const std::optional<UpstreamRequest> prepared = Prepare(request);
   if (!prepared) {
     return Failed(Outcome::kUnsupportedDirection, 0,
@@ -36,6 +39,10 @@ TranslationResult ProviderBackend::Translate(const TranslationRequest& request) 
   TranslationResult result = response.transport == TransportStatus::kAnswered
                                  ? Read(response, request)
                                  : TransportFailure(response);
+  if (result.outcome == Outcome::kTranslated) {
+    result.text = WithoutXmlForbidden(result.text);
+    if (IsBlank(result.text)) result = Failed(Outcome::kUpstreamFailed, result.upstreamStatus, kAnsweredNothing);
+  }
   KeepPrivateOut(result, key_, request.text);
   return result;
 }

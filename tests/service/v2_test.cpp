@@ -145,7 +145,8 @@ TEST(V2Answer, EscapedContentAndLineBreaks) {
       {"a\rb", "a&#xD;\nb"},                      // a lone CR
       {"\n\n", "&#xD;\n&#xD;\n"},
       {"\r\r\n", "&#xD;\n&#xD;\n"},
-      {"\x01\x1F", "&#x1;&#x1F;"},
+      {"a\x01\x1F\x0B\x0C\tb", "a\tb"},          // XML 1.0 forbids them: dropped
+      {"a\xEF\xBF\xBE\xEF\xBF\xBF" "b\xEF\xBF\xBD", "ab\xEF\xBF\xBD"},  // U+FFFE, U+FFFF; U+FFFD stays
       {u8"\u4F60&amp;", u8"\u4F60&amp;amp;"},     // references are text, not kept
   };
   for (const auto& c : cases) EXPECT_EQ(gateway::EscapeXmlContent(c.content), c.escaped) << c.content;
@@ -172,6 +173,7 @@ TEST(V2Answer, FailedOutcomesGetTheirStatus) {
       {Outcome::kBadRequest, 400, "Argument Exception", nullptr},
       {Outcome::kKeyRefused, 400, "Argument Exception", nullptr},
       {Outcome::kRateLimited, 503, "Service Unavailable", "7"},
+      {Outcome::kBusy, 503, "Service Unavailable", "7"},
       {Outcome::kTimedOut, 504, "Gateway Timeout", nullptr},
       {Outcome::kUpstreamFailed, 502, "Bad Gateway", nullptr},
   };

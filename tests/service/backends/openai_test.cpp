@@ -34,6 +34,9 @@ std::string ChatError(const char* message, const char* code) {
   return json{{"error", {{"message", message}, {"type", "invalid_request_error"}, {"code", code}}}}.dump();
 }
 
+// What a model server answers while it loads the model.
+constexpr const char* kLoading = R"({"error":{"code":503,"message":"Loading model","type":"unavailable_error"}})";
+
 TEST_F(OpenAiTest, TranslatesAndReportsEachFailureAsItsOutcome) {
   auto backend = Make("openai", ModelSettings(kKey));
   ASSERT_NE(backend, nullptr);
@@ -62,8 +65,21 @@ TEST_F(OpenAiTest, TranslatesAndReportsEachFailureAsItsOutcome) {
        {Status(429, ChatError("You exceeded your quota", "insufficient_quota")),
         Status(429, ChatError("You exceeded your quota", "insufficient_quota"))},
        Outcome::kRateLimited, "", 429, path, {}, 3600},
-      {"server error twice", hello, {Status(500, ChatError("boom", "x")), Status(503, "")},
-       Outcome::kUpstreamFailed, "", 503, path},
+      {"server error twice", hello, {Status(500, ChatError("boom", "x")), Status(500, "")},
+       Outcome::kUpstreamFailed, "", 500, path},
+      {"a model still loading", hello,
+       {Status(503, kLoading), Status(503, kLoading, {{"Retry-After", "20"}})},
+       Outcome::kBusy, "", 503, path, {}, 20},
+      {"an overloaded server", hello,
+       {Status(500, ChatError("The engine is currently overloaded", "x")),
+        Status(500, ChatError("The engine is currently overloaded", "x"))},
+       Outcome::kBusy, "", 500, path, {}, 5},
+      {"an empty text is its own translation", {"", "en", "zh-CHS"}, {}, Outcome::kTranslated, "", 0, ""},
+      {"spaces are their own translation", {"  ", "en", "zh-CHS"}, {}, Outcome::kTranslated, "  ", 0, ""},
+      {"a reasoning-only reply's NUL", hello, {Status(200, Reply(std::string(1, '\0')))},
+       Outcome::kUpstreamFailed, "", 200, path},
+      {"a control character in the reply", hello, {Status(200, Reply(nihao + "\x01"))}, Outcome::kTranslated,
+       nihao, 200, path},
       {"answer past the time-out", hello, {Slow(kCaseBudget + 1000ms)}, Outcome::kTimedOut, "", 0, path},
       {"connection closed", hello, {Closed()}, Outcome::kUpstreamFailed, "", 0, path},
       {"huge answer", hello, {Huge()}, Outcome::kUpstreamFailed, "", 0, path},

@@ -76,8 +76,8 @@ Handler AzureProvider(std::string key) {
 }
 
 Handler DeepLProvider(std::string key) {
-  static const std::set<std::string> kTargets = {"ZH-HANS", "ZH-HANT", "EN-US", "EN-GB", "JA",
-                                                 "FR", "RU", "DE", "ID", "AR", "KO", "LT", "NB"};
+  static const std::set<std::string> kTargets = {"ZH-HANS", "ZH-HANT", "EN-US", "EN-GB", "JA", "FR", "RU",
+                                                 "DE", "ID", "AR", "KO", "LT", "NB", "TH", "VI"};
   return [key](const RecordedRequest& request) {
     if (request.method != "POST" || request.Path() != "/v2/translate") {
       return ErrorField(404, "message", "Not found");
