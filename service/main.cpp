@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
               "text; nothing is translated.");
   }
   PrintLines(backend->CheckAtStart());
+  if (!backend->Usable()) return 1;
 
   stopSignals.Watch([&server] { server.Stop(); });
   server.Run();

@@ -20,17 +20,14 @@ Outcome OutcomeOf(int status, std::string_view message) {
 
 }  // namespace
 
-const LanguagePairs& DefaultLanguages() {
-  static const LanguagePairs languages = {
-      {"zh-CHS", "ZH-HANS"}, {"zh-CHT", "ZH-HANT"}, {"en", "EN-US"}, {"ja", "JA"},
-      {"fr", "FR"},          {"ru", "RU"},          {"de", "DE"},    {"id", "ID"},
-      {"ar", "AR"},          {"ko", "KO"},          {"lt", "LT"},    {"no", "NB"},
-      {"th", "TH"},          {"vi", "VI"}};
-  return languages;
-}
-
 std::string SourceCode(std::string_view targetCode) {
   return std::string(targetCode.substr(0, targetCode.find('-')));
+}
+
+std::optional<Direction> CodesFor(const Direction& targetCodes) {
+  const std::string source = SourceCode(targetCodes.from);
+  if (!source.empty() && source == SourceCode(targetCodes.to)) return std::nullopt;
+  return Direction{source, targetCodes.to};
 }
 
 std::string EndpointFor(const Account& account) {

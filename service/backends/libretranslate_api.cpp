@@ -22,8 +22,6 @@ Outcome OutcomeOf(int status, std::string_view message) {
 
 }  // namespace
 
-const LanguagePairs& DefaultLanguages() { return Bcp47Languages(); }
-
 UpstreamRequest BuildRequest(const Server& server, std::string_view source,
                              std::string_view target, std::string_view text) {
   UpstreamRequest request;
@@ -88,7 +86,7 @@ std::optional<ServedLanguages> ReadLanguages(std::string_view body) {
 }
 
 LanguagePairs LanguagesFor(const ServedLanguages& served) {
-  LanguagePairs languages = DefaultLanguages();
+  LanguagePairs languages = LanguagesIn(&Language::bcp47);
   const bool olderNames = served.count("zh-Hans") == 0 && served.count("zh") != 0;
   if (!olderNames) return languages;
   for (auto& [code, serverCode] : languages) {
@@ -96,17 +94,6 @@ LanguagePairs LanguagesFor(const ServedLanguages& served) {
     if (code == "zh-CHT") serverCode = "zt";
   }
   return languages;
-}
-
-bool Serves(const ServedLanguages& served, std::string_view source, std::string_view target) {
-  if (!source.empty()) {
-    const auto found = served.find(source);
-    return found != served.end() && found->second.count(std::string(target)) != 0;
-  }
-  for (const auto& [code, targets] : served) {
-    if (targets.count(std::string(target)) != 0) return true;
-  }
-  return false;
 }
 
 }  // namespace gateway::libretranslate

@@ -132,7 +132,7 @@ TEST(OpenAiReply, TranslationIsTheReplyWithoutThinkingAndSurroundingQuotes) {
 TEST(OpenAiRequest, AcceptsABaseThatAlreadyEndsInV1) {
   for (const char* endpoint : {"http://127.0.0.1:11434", "http://127.0.0.1:11434/", "http://127.0.0.1:11434/v1",
                                "http://127.0.0.1:11434/v1/"}) {
-    EXPECT_EQ(openai::BuildRequest({endpoint, "", "m"}, "", "English", "x").url,
+    EXPECT_EQ(openai::BuildRequest({endpoint, "", "m", openai::kDefaultMaxTokens, ""}, "", "English", "x").url,
               "http://127.0.0.1:11434/v1/chat/completions")
         << endpoint;
   }
