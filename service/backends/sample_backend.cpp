@@ -10,7 +10,6 @@ class SampleBackend final : public Backend {
  public:
   const char* Name() const override { return "sample"; }
   TranslationResult Translate(const TranslationRequest& request) override {
-    if (IsBlank(request.text)) return Unchanged(request.text);
     TranslationResult result = Translated(SampleAnswer(request.from, request.to, request.text));
     result.upstreamStatus = 0;  // nothing was asked upstream
     return result;

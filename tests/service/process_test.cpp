@@ -43,7 +43,6 @@ TEST(GatewayProgram, BadConfigurationStopsTheStartWithOneLine) {
       {"unknown backend", {"--backend", "nope"}, nullptr, "unknown backend 'nope'"},
       {"unknown backend in the file", {}, "backend = \"nope\"\n", "unknown backend 'nope'"},
       {"missing key", {"--backend", "azure"}, nullptr, "LEXORIN_AZURE_KEY"},
-      {"missing model", {"--backend", "openai"}, nullptr, "LEXORIN_OPENAI_MODEL"},
       {"unreadable file", {"--config", "/nonexistent/lexorin.toml"}, nullptr,
        "cannot read the configuration file /nonexistent/lexorin.toml"},
       {"file not TOML", {}, "port = \n", ":1:"},
@@ -122,6 +121,32 @@ TEST(GatewayProgram, ListeningBeyondLoopbackIsAnnounced) {
   EXPECT_TRUE(gateway.WaitForLine("REMOTE: listening on 0.0.0.0", std::chrono::seconds(10)));
   gateway.Signal(SIGINT);
   EXPECT_EQ(gateway.Wait(std::chrono::seconds(10)).exitCode, 0);
+}
+
+// The README's example: a local chat server and no model named. The one model it lists is
+// used and named; a server listing several stops the start, naming them.
+TEST(GatewayProgram, AChatServerWithOneModelNeedsNoModelConfigured) {
+  mock::MockServer oneModel(mock::ChatServer({"", {"qwen3:0.6b"}}));
+  const std::string port = std::to_string(gateway_test::FreePort());
+  GatewayProcess gateway(kGateway, {"--backend", "openai", "--endpoint", oneModel.BaseUrl(), "--port", port},
+                         kNoKeys);
+  ASSERT_TRUE(gateway.WaitForLine("openai uses model qwen3:0.6b, the one the server lists",
+                                  std::chrono::seconds(10)))
+      << gateway.Output();
+  const auto reply = gateway_test::Get(static_cast<unsigned short>(std::stoi(port)),
+                                       "/v2/Http.svc/Translate?appId=X&text=hello&from=zh-CHS&to=en");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_NE(reply->body.find("[mock qwen3:0.6b] hello"), std::string::npos) << reply->body;
+  gateway.Signal(SIGTERM);
+  EXPECT_EQ(gateway.Wait(std::chrono::seconds(10)).exitCode, 0);
+
+  mock::MockServer twoModels(mock::ChatServer({"", {"qwen3:0.6b", "gemma3:1b"}}));
+  const Finished stopped = RunGateway(
+      kGateway, {"--backend", "openai", "--endpoint", twoModels.BaseUrl(), "--port", port}, kNoKeys);
+  EXPECT_NE(stopped.exitCode, 0);
+  EXPECT_NE(stopped.exitCode, -1);
+  EXPECT_NE(stopped.out.find("to one of: qwen3:0.6b gemma3:1b"), std::string::npos) << stopped.out;
 }
 
 // A provider's failures reach the program as their status, each with one console line
