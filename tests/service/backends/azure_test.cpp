@@ -1,4 +1,5 @@
 // The azure backend against a mock of Azure AI Translator V3.
+#include "backends/azure_api.h"
 #include "provider_cases.h"
 #include "service/support/mock_providers.h"
 
@@ -104,6 +105,15 @@ TEST_F(AzureTest, LanguageOverridesReplaceAndRemoveCodes) {
   EXPECT_EQ(backend->Translate({"hello", "zh-CHS", "th"}).outcome, Outcome::kUnsupportedDirection);
   EXPECT_TRUE(server_.Requests().empty());
   EXPECT_NE(backend->CheckAtStart().find("zh-CHS\xE2\x86\x92th"), std::string::npos);
+}
+
+// A resource with its own domain is reached with the API's path in the endpoint.
+TEST(AzureRequest, ACustomDomainKeepsItsPath) {
+  const UpstreamRequest request =
+      azure::BuildRequest({"https://name.cognitiveservices.azure.com/translator/text/v3.0/", "k", "westeurope"},
+                          "en", "zh-Hans", "x");
+  EXPECT_EQ(request.url,
+            "https://name.cognitiveservices.azure.com/translator/text/v3.0/translate?api-version=3.0&from=en&to=zh-Hans");
 }
 
 }  // namespace
