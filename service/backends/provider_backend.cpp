@@ -19,9 +19,9 @@ std::shared_ptr<const ProviderState> ProviderBackend::State() const {
   return state_;
 }
 
-StartCheck ProviderBackend::Check() {
+StartCheck ProviderBackend::Check(bool onlyIfPending) {
   std::lock_guard<std::mutex> lock(checkMutex_);
-  if (provider_.check == nullptr) return {};
+  if (provider_.check == nullptr || (onlyIfPending && checked_ == StartCheck::Result::kDone)) return {};
   auto state = std::make_shared<ProviderState>(*State());
   StartCheck check = provider_.check(*client_, settings_, *state);
   {
@@ -33,7 +33,7 @@ StartCheck ProviderBackend::Check() {
 }
 
 std::string ProviderBackend::CheckAtStart() {
-  const StartCheck check = Check();
+  const StartCheck check = Check(false);
   if (check.result == StartCheck::Result::kStop) return check.lines;
   return check.lines + UnservedDirectionsLine();
 }
@@ -69,7 +69,7 @@ TranslationResult ProviderBackend::Translate(const TranslationRequest& request) 
   // refuse or answer nothing, each in its own way.
   if (IsBlank(request.text)) return Unchanged(request.text);
   if (checked_ != StartCheck::Result::kDone) {
-    const StartCheck check = Check();
+    const StartCheck check = Check(true);
     if (check.result != StartCheck::Result::kDone) {
       std::string_view lines = check.lines;
       while (!lines.empty() && lines.back() == '\n') lines.remove_suffix(1);

@@ -28,8 +28,9 @@ class ProviderBackend final : public Backend {
   // The request for a direction, or nullopt when the provider cannot serve it.
   std::optional<UpstreamRequest> Prepare(const ProviderState& state,
                                          const TranslationRequest& request) const;
-  // Runs the provider's check on a copy of the state and keeps what it learned.
-  StartCheck Check();
+  // Runs the provider's check on a copy of the state and keeps what it learned; when
+  // onlyIfPending, only while no check has succeeded (another request's may have).
+  StartCheck Check(bool onlyIfPending);
   std::string UnservedDirectionsLine() const;
 
   const Provider& provider_;
