@@ -200,6 +200,35 @@ TEST(V2Answer, FailedOutcomesGetTheirStatus) {
   EXPECT_EQ(gateway::AnswerForResult(limited).headers.at(0).second, "1");
 }
 
+// Whatever a backend hands back, a text that was not blank never reaches the program as
+// nothing, and what XML forbids never reaches it at all.
+TEST(V2Service, ATranslationOfNothingIsAFailure) {
+  class Answering final : public gateway::Backend {
+   public:
+    const char* Name() const override { return "answering"; }
+    gateway::TranslationResult Translate(const gateway::TranslationRequest& request) override {
+      gateway::TranslationResult result;
+      result.outcome = Outcome::kTranslated;
+      result.text = request.text == "hi" ? "\x01\x02 " : "a\x01" "b";
+      return result;
+    }
+  };
+  std::vector<std::string> lines;
+  const gateway::V2Service service(std::make_shared<Answering>(),
+                                   [&](const std::string& line) { lines.push_back(line); }, {});
+  const auto answer = [&](const std::string& text) {
+    return service.Answer({"GET", kPath + kAppId + "&text=" + text + "&from=en&to=zh-CHS", "HTTP/1.1", "", ""});
+  };
+  const gateway::HttpAnswer nothing = answer("hi");
+  EXPECT_EQ(nothing.status, 502);
+  EXPECT_EQ(nothing.body.find("<string"), std::string::npos);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("the provider answered nothing"), std::string::npos) << lines[0];
+  const gateway::HttpAnswer kept = answer("x");
+  EXPECT_EQ(kept.status, 200);
+  EXPECT_NE(kept.body.find(">ab</string>"), std::string::npos) << kept.body;
+}
+
 TEST(V2Service, ConsoleLineHasTheTextOnlyWhenVerbose) {
   const gateway::TranslationRequest request{"secret source", "", "zh-CHS"};
   const std::string quiet = gateway::TranslationLine(request, 502, "connection refused", 0, false);
