@@ -146,7 +146,9 @@ TEST(GatewayProgram, AChatServerWithOneModelNeedsNoModelConfigured) {
       kGateway, {"--backend", "openai", "--endpoint", twoModels.BaseUrl(), "--port", port}, kNoKeys);
   EXPECT_NE(stopped.exitCode, 0);
   EXPECT_NE(stopped.exitCode, -1);
-  EXPECT_NE(stopped.out.find("to one of: qwen3:0.6b gemma3:1b"), std::string::npos) << stopped.out;
+  EXPECT_EQ(stopped.exitCode, 2);
+  EXPECT_EQ(stopped.err.find('\n'), stopped.err.size() - 1) << stopped.err;
+  EXPECT_NE(stopped.err.find("to one of: qwen3:0.6b gemma3:1b"), std::string::npos) << stopped.err;
 }
 
 // A provider's failures reach the program as their status, each with one console line
