@@ -57,6 +57,14 @@ class FallbackBackend : public Backend {
     return lines;
   }
 
+  // Every listed provider must be able to work: the user named each one.
+  bool Usable() const override {
+    for (const std::shared_ptr<Backend>& backend : backends_) {
+      if (!backend->Usable()) return false;
+    }
+    return true;
+  }
+
   TranslationResult Translate(const TranslationRequest& request) override {
     const auto deadline = std::chrono::steady_clock::now() + budget_;
     TranslationResult first;

@@ -26,6 +26,7 @@ class MemoryBackend : public Backend {
 
   const char* Name() const override { return inner_->Name(); }
   std::string CheckAtStart() override { return inner_->CheckAtStart(); }
+  bool Usable() const override { return inner_->Usable(); }
 
   TranslationResult Translate(const TranslationRequest& request) override {
     const auto started = std::chrono::steady_clock::now();
@@ -104,6 +105,8 @@ std::string BackendIdentity(const std::string& name, const BackendSettings& sett
   AddPart(identity, "endpoint", endpoint);
   AddPart(identity, "model", settings.model);
   AddPart(identity, "region", settings.region);
+  if (settings.maxTokens != 0) AddPart(identity, "max tokens", std::to_string(settings.maxTokens));
+  AddPart(identity, "extra", settings.extra);
   for (const auto& [code, providerCode] : settings.languageOverrides) {
     AddPart(identity, "language " + code, providerCode);
   }

@@ -66,6 +66,8 @@ TEST(MemoryBackend, AnswersARepeatOnlyForTheSameIdentity) {
       {"another model", Settings("http://127.0.0.1:8080/v1", "model-b"), false},
       {"another endpoint", Settings("http://127.0.0.1:9090/v1", "model-a"), false},
       {"another region", [&] { BackendSettings s = first; s.region = "westeurope"; return s; }(), false},
+      {"another reply ceiling", [&] { BackendSettings s = first; s.maxTokens = 64; return s; }(), false},
+      {"other extra members", [&] { BackendSettings s = first; s.extra = R"({"top_p":0.5})"; return s; }(), false},
       {"a language override", [&] { BackendSettings s = first; s.languageOverrides["zh-CHS"] = "zh"; return s; }(), false},
       {"the default endpoint against none", Settings("", "model-a"), false},
   };
