@@ -16,6 +16,7 @@ const char* OutcomeText(Outcome outcome) {
     case Outcome::kRateLimited: return "rate limited";
     case Outcome::kTimedOut: return "timed out";
     case Outcome::kUpstreamFailed: return "failed";
+    case Outcome::kBusy: return "busy";
   }
   return "failed";
 }

@@ -61,6 +61,7 @@ const Failing kFailures[] = {
     {"wrong shape", Failure(Outcome::kUpstreamFailed, 200, "the answer holds no translation")},
     {"direction", Failure(Outcome::kUnsupportedDirection, 0, "ja is not served")},
     {"request refused", Failure(Outcome::kBadRequest, 400, "bad request")},
+    {"busy", Failure(Outcome::kBusy, 503, "the model is loading")},
 };
 
 TEST(Fallback, EveryFailureOfTheFirstHandsTheRequestToTheNext) {
