@@ -77,18 +77,20 @@ std::shared_ptr<TranslationStore> OpenMemory(const GatewayConfig& config, std::s
   return std::shared_ptr<TranslationStore>(std::move(opened.store));
 }
 
-// One backend of the configuration, made for its own settings and client; in front of it
-// the memory, when there is one.
+// One backend of the configuration, made for its own settings and client.
 std::shared_ptr<Backend> MakeProvider(const std::string& name, const BackendSettings& settings,
-                                      const std::string& caBundle,
-                                      const std::shared_ptr<TranslationStore>& store,
-                                      const GatewayConfig& config, const LogLine& log,
-                                      std::string* problem) {
+                                      const std::string& caBundle, std::string* problem) {
   UpstreamClientOptions clientOptions;
   clientOptions.caBundle = caBundle;
-  std::shared_ptr<Backend> backend =
-      MakeBackend(name, settings, MakeUpstreamClient(clientOptions), problem);
-  if (!backend || !store || name == kSampleBackend) return backend;
+  return MakeBackend(name, settings, MakeUpstreamClient(clientOptions), problem);
+}
+
+// backend with the memory in front of it, when there is one.
+std::shared_ptr<Backend> Remembering(std::shared_ptr<Backend> backend, const std::string& name,
+                                     const BackendSettings& settings,
+                                     const std::shared_ptr<TranslationStore>& store,
+                                     const GatewayConfig& config, const LogLine& log) {
+  if (!store || name == kSampleBackend) return backend;
   const BackendInfo* info = FindBackend(name);
   MemoryOptions options;
   options.identity = BackendIdentity(name, settings, info != nullptr ? info->defaultEndpoint : nullptr);
@@ -116,18 +118,25 @@ GatewayStart GatewayCore::Start(const GatewayConfig& config, LogLine log) {
                    2);
   }
 
+  // Every backend is made (and its settings checked) before the memory is opened.
+  std::string problem;
+  std::shared_ptr<Backend> backend =
+      MakeProvider(config.backend, config.settings, config.caBundle, &problem);
+  if (!backend) return Refused(problem, 2);
+  std::vector<std::shared_ptr<Backend>> fallback;
+  for (const FallbackConfig& next : config.fallback) {
+    fallback.push_back(MakeProvider(next.backend, next.settings, next.caBundle, &problem));
+    if (!fallback.back()) return Refused(problem, 2);
+  }
+
   std::string memoryLines;
   const std::shared_ptr<TranslationStore> store = OpenMemory(config, &memoryLines);
-  std::string problem;
-  std::shared_ptr<Backend> backend = MakeProvider(config.backend, config.settings, config.caBundle,
-                                                  store, config, log, &problem);
-  if (!backend) return Refused(problem, 2);
-  if (!config.fallback.empty()) {
+  backend = Remembering(std::move(backend), config.backend, config.settings, store, config, log);
+  if (!fallback.empty()) {
     std::vector<std::shared_ptr<Backend>> providers = {backend};
-    for (const FallbackConfig& next : config.fallback) {
-      providers.push_back(MakeProvider(next.backend, next.settings, next.caBundle, store, config,
-                                       log, &problem));
-      if (!providers.back()) return Refused(problem, 2);
+    for (std::size_t i = 0; i < fallback.size(); ++i) {
+      const FallbackConfig& next = config.fallback[i];
+      providers.push_back(Remembering(fallback[i], next.backend, next.settings, store, config, log));
     }
     const std::vector<std::string> secrets = Secrets(config);
     backend = WithFallback(std::move(providers),
