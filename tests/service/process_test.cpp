@@ -61,6 +61,13 @@ TEST(GatewayProgram, BadConfigurationStopsTheStartWithOneLine) {
        "extra cannot set \"model\""},
       {"endpoint not a URL", {"--backend", "libretranslate", "--endpoint", "ftp://x"}, nullptr,
        "endpoint"},
+      {"cache days zero", {}, "cache_days = 0\n", "cache_days must be a whole number"},
+      {"history ceiling not a number", {}, "history_max_mb = \"big\"\n", "history_max_mb must be"},
+      {"fallback not a list", {}, "fallback = \"deepl\"\n", "fallback must be a list"},
+      {"fallback without its key", {"--backend", "libretranslate", "--fallback", "azure"}, nullptr,
+       "LEXORIN_AZURE_KEY"},
+      {"fallback to the sample", {"--backend", "libretranslate", "--fallback", "sample"}, nullptr,
+       "sample backend"},
       {"listening beyond loopback", {"--listen", "0.0.0.0"}, nullptr, "--allow-remote"},
       {"listen not an address", {"--listen", "example.org"}, nullptr, "not an IP address"},
       // The key is in the file; the fault is elsewhere, and the key is never printed.
