@@ -191,7 +191,9 @@ TEST(V2Answer, FailedOutcomesGetTheirStatus) {
     EXPECT_EQ(answer.body.find("must not be sent"), std::string::npos) << name;
     const bool hasRetryAfter = !answer.headers.empty() && answer.headers[0].first == "Retry-After";
     EXPECT_EQ(hasRetryAfter, c.retryAfter != nullptr) << name;
-    if (hasRetryAfter) EXPECT_EQ(answer.headers[0].second, c.retryAfter);
+    if (hasRetryAfter) {
+      EXPECT_EQ(answer.headers[0].second, c.retryAfter);
+    }
   }
   gateway::TranslationResult limited;
   limited.outcome = Outcome::kRateLimited;  // no Retry-After from the provider
