@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the three trees: build/win64 (the program, run and tested under
 # Wine), build/win32 (built and inspected only) and build/native (the pure routines under
-# sanitizers, the fuzzers and the gateway). Pass tree names to build fewer, and
+# sanitizers, the fuzzers and the gateway). In them a compiler warning is an error. Pass tree names to build fewer, and
 # TREE:TARGET,TARGET to build only those targets of a tree:
 #   scripts/build.sh native:lexorin-service win64:Lexorin,round_trip
 set -euo pipefail
@@ -21,7 +21,8 @@ for request in "${trees[@]}"; do
     native) args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLEXORIN_SANITIZE=ON) ;;
     *) echo "build.sh: unknown tree $tree (native, win64 or win32)" >&2; exit 2 ;;
   esac
-  cmake -S "$root" -B "$build_root/$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release "${args[@]}" >/dev/null
+  cmake -S "$root" -B "$build_root/$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release "${args[@]}" \
+        -DLEXORIN_WARNINGS_AS_ERRORS=ON >/dev/null
   if [ ${#targets[@]} -gt 0 ]; then
     cmake --build "$build_root/$tree" --parallel "$jobs" --target "${targets[@]}"
   else
