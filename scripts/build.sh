@@ -30,6 +30,9 @@ for request in "${trees[@]}"; do
   esac
   # The release tree is built on users' machines, whose compilers may warn of more.
   [ "$tree" = release ] || args+=(-DLEXORIN_WARNINGS_AS_ERRORS=ON)
+  what="all targets"
+  [ ${#targets[@]} -eq 0 ] || what=${targets[*]}
+  echo "build.sh: $build_root/$tree ($what)"
   cmake -S "$root" -B "$build_root/$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release "${args[@]}" >/dev/null
   if [ ${#targets[@]} -gt 0 ]; then
     cmake --build "$build_root/$tree" --parallel "$jobs" --target "${targets[@]}"
