@@ -11,7 +11,7 @@ build_root=${LEXORIN_BUILD_ROOT:-$root/build}
 
 if [ "${LEXORIN_INNER:-}" != 1 ]; then
   "$root/scripts/install-deps.sh"
-  "$root/scripts/build.sh" native:lexorin-service win64:Lexorin,round_trip
+  "$root/scripts/build.sh" release win64:Lexorin,round_trip
   headless=0
   if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then headless=1; fi
   LEXORIN_INNER=1 LEXORIN_HEADLESS=$headless exec "$root/scripts/with-display.sh" "$0" "$@"
@@ -47,7 +47,7 @@ port_answers() { (exec 3<>"/dev/tcp/${host%:*}/$port") 2>/dev/null; }
 # look at them.
 : >"$service_log"
 : >"$service_errors"
-"$build_root/native/bin/lexorin-service" "$@" >"$service_log" 2>"$service_errors" &
+"$build_root/release/bin/lexorin-service" "$@" >"$service_log" 2>"$service_errors" &
 service_pid=$!
 ready=0
 for _ in $(seq 100); do
