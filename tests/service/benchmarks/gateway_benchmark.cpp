@@ -73,6 +73,21 @@ PairedTimes TimeInPairs(Direct direct, ViaGateway viaGateway) {
   return times;
 }
 
+// Times of one exchange made kRounds times (after 20 that warm the connection up).
+template <typename Exchange>
+std::vector<double> Time(Exchange exchange) {
+  std::vector<double> samples;
+  for (int round = 0; round < kRounds + 20; ++round) {
+    const Clock::time_point start = Clock::now();
+    if (!exchange()) {
+      std::fprintf(stderr, "gateway_benchmark: a request failed\n");
+      std::exit(1);
+    }
+    if (round >= 20) samples.push_back(Microseconds(Clock::now() - start));
+  }
+  return samples;
+}
+
 std::string TextOfSize(std::size_t bytes) {
   if (bytes < 100) return std::string(bytes, 'a');
   std::string text;
