@@ -5,6 +5,7 @@
 
 #include "backends/backend_factory.h"
 #include "config/config_file.h"
+#include "config/protected_key.h"
 
 namespace gateway {
 namespace {
@@ -55,7 +56,11 @@ ConfigResult LoadConfig(const CommandLine& commandLine, const Environment& envir
     if (!read.settings) return Problem(read.problem);
     file = std::move(*read.settings);
   }
+  return ConfigFromFile(file, commandLine, environment);
+}
 
+ConfigResult ConfigFromFile(const FileSettings& file, const CommandLine& commandLine,
+                            const Environment& environment) {
   GatewayConfig config;
   config.backend = commandLine.backend.value_or(file.backend.value_or(config.backend));
   const BackendInfo* info = FindBackend(config.backend);
@@ -73,6 +78,16 @@ ConfigResult LoadConfig(const CommandLine& commandLine, const Environment& envir
     const BackendFileSettings& own = fromFile->second;
     settings.endpoint = own.endpoint.value_or("");
     settings.key = own.key.value_or("");
+    if (own.keyProtected) {
+      if (own.key) return Problem("[" + config.backend + "] sets both key and key_protected");
+      const std::optional<std::string> key = UnprotectKey(*own.keyProtected);
+      if (!key) {
+        return Problem("key_protected in [" + config.backend +
+                       "] cannot be decrypted: it is read only on Windows, by the user who "
+                       "saved it; save the key again or set key");
+      }
+      settings.key = *key;
+    }
     settings.region = own.region.value_or("");
     settings.model = own.model.value_or("");
     settings.timeouts.connect = own.connectTimeout.value_or(settings.timeouts.connect);

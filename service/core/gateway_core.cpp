@@ -34,6 +34,24 @@ GatewayStart Refused(std::string problem, int exitCode) {
   return start;
 }
 
+// The backend, with each outcome told to an observer.
+class ObservedBackend : public Backend {
+ public:
+  ObservedBackend(std::shared_ptr<Backend> inner, TranslationObserver observe)
+      : inner_(std::move(inner)), observe_(std::move(observe)) {}
+  const char* Name() const override { return inner_->Name(); }
+  std::string CheckAtStart() override { return inner_->CheckAtStart(); }
+  TranslationResult Translate(const TranslationRequest& request) override {
+    TranslationResult result = inner_->Translate(request);
+    observe_(result);
+    return result;
+  }
+
+ private:
+  std::shared_ptr<Backend> inner_;
+  TranslationObserver observe_;
+};
+
 HttpHandler MakeHandler(const GatewayConfig& config, std::shared_ptr<Backend> backend,
                         const LogLine& log) {
   V2ServiceOptions v2Options;
@@ -57,7 +75,8 @@ struct GatewayCore::Impl {
 GatewayCore::GatewayCore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GatewayCore::~GatewayCore() = default;
 
-GatewayStart GatewayCore::Start(const GatewayConfig& config, LogLine log) {
+GatewayStart GatewayCore::Start(const GatewayConfig& config, LogLine log,
+                                TranslationObserver observe) {
   const std::optional<bool> loopback = IsLoopbackAddress(config.listen);
   if (!loopback) return Refused("'" + config.listen + "' is not an IP address to listen on", 2);
   if (!*loopback && !config.allowRemote) {
@@ -72,6 +91,7 @@ GatewayStart GatewayCore::Start(const GatewayConfig& config, LogLine log) {
   std::shared_ptr<Backend> backend =
       MakeBackend(config.backend, config.settings, MakeUpstreamClient(clientOptions), &problem);
   if (!backend) return Refused(problem, 2);
+  if (observe) backend = std::make_shared<ObservedBackend>(std::move(backend), std::move(observe));
 
   auto impl = std::make_unique<Impl>(MakeHandler(config, backend, log));
   const std::string listenProblem = impl->server.Listen(config.listen, config.port);
