@@ -137,7 +137,9 @@ TrayApp::Started TrayApp::StartGateway() {
   if (!host_.Serving()) {
     Log(start.problem);
     started.portTaken = start.exitCode == 1;
-    started.problem = started.portTaken ? texts::kPortTaken : texts::kStartFailed + start.problem;
+    started.problem = started.portTaken ? texts::kPort + config.config->listen + ":" +
+                                              std::to_string(config.config->port) + texts::kPortTaken
+                                        : texts::kStartFailed + start.problem;
   }
   UpdateTip();
   return started;
@@ -146,7 +148,7 @@ TrayApp::Started TrayApp::StartGateway() {
 bool TrayApp::StartServing() {
   Started started = StartGateway();
   while (started.portTaken) {
-    const int choice = MessageBoxW(nullptr, Wide(texts::kPortTaken).c_str(), Wide(texts::kProgramName).c_str(),
+    const int choice = MessageBoxW(nullptr, Wide(started.problem).c_str(), Wide(texts::kProgramName).c_str(),
                                    MB_RETRYCANCEL | MB_ICONWARNING | MB_SETFOREGROUND);
     if (choice != IDRETRY) return false;
     started = StartGateway();

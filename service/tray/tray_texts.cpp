@@ -35,8 +35,9 @@ const char* const kLexorinMissing = "在网关所在的文件夹里找不到 Lex
 const char* const kTooltipToday = "今天已翻译 ";
 const char* const kNotServing = "未在服务";
 
+const char* const kPort = "端口 ";
 const char* const kPortTaken =
-    "端口 127.0.0.1:18080 已被另一个程序占用，网关无法开始服务。\r\n\r\n"
+    " 已被另一个程序占用，网关无法开始服务。\r\n\r\n"
     "多半是另一个窗口里正在运行 lexorin-service.exe。请先关闭它（在它的窗口里按 Ctrl+C），"
     "然后点“重试”；点“取消”退出网关。";
 const char* const kStartFailed = "网关无法按设置启动，请打开“设置”改正：\r\n";

@@ -35,6 +35,7 @@ extern const char* const kLexorinMissing;
 extern const char* const kTooltipToday;  // followed by the count
 extern const char* const kNotServing;
 
+extern const char* const kPort;       // followed by the address and kPortTaken
 extern const char* const kPortTaken;
 extern const char* const kStartFailed;
 extern const char* const kSettingsUnreadable;
