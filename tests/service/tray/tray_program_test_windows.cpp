@@ -49,6 +49,12 @@ std::optional<std::wstring> RunValue() {
   return std::wstring(value);
 }
 
+// The Run value is the prefix's, shared by every case: a case that sets it takes it away
+// again however it ends.
+struct RunValueRemover {
+  ~RunValueRemover() { RegDeleteKeyValueW(HKEY_CURRENT_USER, tray::kRunKey, tray::kRunValue); }
+};
+
 // Whether the icon of the tray window is in the notification area: modifying an icon
 // that is not there fails.
 bool IconShown(HWND trayWindow) {
@@ -209,6 +215,7 @@ TEST(TrayProgram, SaveKeepsTheKeyEncryptedAndTheCommandLineReadsIt) {
   const unsigned short port = console_test::FreePort();
   tray_test::WriteText(tray_test::SettingsFile(user), SettingsText(port, ""));
   mock::MockServer deepl(mock::DeepLProvider("SECRET-KEY-42"));
+  const RunValueRemover removeRunValue;
   TrayProcess process(user);
   ASSERT_TRUE(process.TrayWindow());
   ASSERT_TRUE(process.Command(tray::kCommandSettings));
