@@ -9,6 +9,7 @@ packages=(
   wine wine64 xvfb xauth x11-utils imagemagick fonts-wqy-microhei
   googletest locales
   libboost-dev nlohmann-json3-dev libtomlplusplus-dev libcurl4-openssl-dev wrk
+  libsqlite3-dev tcl dpkg-dev xz-utils
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -24,4 +25,22 @@ fi
 # Wine takes its ANSI code page (936) from this locale.
 if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
   $sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+fi
+# SQLite for the Windows builds: Debian's own source package, which the build turns into
+# sqlite3.c (cmake/SqliteFromDebian.cmake). Source packages need a deb-src entry beside
+# the binary ones, with the same mirrors.
+sqlite_source=/usr/local/src/lexorin/sqlite3
+if ! ls "$sqlite_source"/sqlite3_*.dsc >/dev/null 2>&1; then
+  if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    entry=/etc/apt/sources.list.d/lexorin-deb-src
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        $sudo tee "$entry.sources" >/dev/null
+    else
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee "$entry.list" >/dev/null
+    fi
+  fi
+  $sudo apt-get update -qq
+  $sudo mkdir -p "$sqlite_source"
+  (cd "$sqlite_source" && $sudo apt-get source --download-only -qq sqlite3)
 fi

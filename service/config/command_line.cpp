@@ -1,6 +1,7 @@
 #include "config/command_line.h"
 
 #include "backends/backend_factory.h"
+#include "config/data_folder.h"
 #include "config/gateway_config.h"
 
 namespace gateway {
@@ -16,6 +17,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--endpoint", &CommandLine::endpoint},
     {"--listen", &CommandLine::listen},
     {"--config", &CommandLine::configFile},
+    {"--data-dir", &CommandLine::dataDir},
 };
 
 struct FlagOption {
@@ -27,8 +29,24 @@ constexpr FlagOption kFlagOptions[] = {
     {"--allow-remote", &CommandLine::allowRemote},
     {"--verbose", &CommandLine::verbose},
     {"--help", &CommandLine::help},
+    {"--no-cache", &CommandLine::noCache},
+    {"--no-history", &CommandLine::noHistory},
     {"-h", &CommandLine::help},
 };
+
+// "deepl,azure" -> {"deepl", "azure"}; nullopt when a name is empty.
+std::optional<std::vector<std::string>> ReadNames(const std::string& text) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    std::string name = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (name.empty()) return std::nullopt;
+    names.push_back(std::move(name));
+    if (comma == std::string::npos) return names;
+    start = comma + 1;
+  }
+}
 
 CommandLineResult Problem(std::string line) {
   CommandLineResult result;
@@ -82,6 +100,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!commandLine.port) return Problem("--port: '" + *text + "' is not a port number (1-65535)");
       continue;
     }
+    if (name == "--fallback") {
+      const std::optional<std::string> text = takeValue();
+      if (!text) return Problem("--fallback needs a list of backends");
+      commandLine.fallback = ReadNames(*text);
+      if (!commandLine.fallback) return Problem("--fallback: '" + *text + "' is not a list of backend names (NAME,NAME)");
+      continue;
+    }
     for (const ValueOption& option : kValueOptions) {
       if (name != option.name) continue;
       const std::optional<std::string> text = takeValue();
@@ -100,6 +125,9 @@ std::string HelpText() {
   std::string text =
       "usage: lexorin-service [--backend NAME] [--endpoint URL] [--port N] [--listen ADDR]\n"
       "                       [--allow-remote] [--config FILE] [--verbose] [--help]\n"
+      "                       [--data-dir DIR] [--no-cache] [--no-history] [--fallback NAME,...]\n"
+      "       lexorin-service history [--data-dir DIR] [--search TEXT] [--from CODE] [--to CODE]\n"
+      "                       [--limit N] [--format text|csv|jsonl] [--clear]\n"
       "\n"
       "Answers the translator's V2 requests on loopback and forwards them to a provider.\n"
       "\n"
@@ -111,6 +139,10 @@ std::string HelpText() {
       "  --allow-remote   needed to listen on anything but loopback\n"
       "  --config FILE    a TOML configuration file; the options above override it\n"
       "  --verbose        print a line for every request, with its text\n"
+      "  --data-dir DIR   the translation memory's folder (default " + DefaultDataDirHelp() + ")\n"
+      "  --no-cache       ask the provider every time, even for a text translated before\n"
+      "  --no-history     keep no history: nothing of any text is written (and no cache)\n"
+      "  --fallback NAMES backends asked in turn when the first fails (each from its table)\n"
       "\n"
       "Backends:\n";
   for (const BackendInfo& backend : Backends()) {
@@ -136,6 +168,8 @@ std::string HelpText() {
       "Configuration file (every setting optional):\n"
       "  backend = \"openai\"          listen = \"127.0.0.1\"    port = 18080\n"
       "  allow_remote = false        verbose = false\n"
+      "  data_dir = \"...\"  cache = true  cache_days = 30  history = true  history_max_mb = 100\n"
+      "  fallback = [\"deepl\", \"libretranslate\"]\n"
       "  [openai]                    one table per backend\n"
       "  endpoint = \"http://127.0.0.1:11434\"   key = \"...\"   region = \"...\"   model = \"...\"\n"
       "  connect_timeout = 5         timeout = 25      (seconds)\n"

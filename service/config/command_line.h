@@ -16,6 +16,11 @@ struct CommandLine {
   bool allowRemote = false;  // listening beyond loopback is meant
   bool verbose = false;      // console lines carry the source texts
   bool help = false;
+  // The translation memory.
+  std::optional<std::string> dataDir;   // where the store's file lives
+  bool noCache = false;                 // ask the provider every time
+  bool noHistory = false;               // nothing of any text on disk; no cache either
+  std::optional<std::vector<std::string>> fallback;  // backends asked when the first fails
 };
 
 struct CommandLineResult {

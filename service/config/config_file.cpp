@@ -40,6 +40,25 @@ bool ReadBool(const std::string& path, const toml::node& node, const std::string
   return flag->get();
 }
 
+int ReadWhole(const std::string& path, const toml::node& node, const std::string& name, int least,
+              int most) {
+  const toml::value<std::int64_t>* number = node.as_integer();
+  if (number == nullptr || number->get() < least || number->get() > most) {
+    Fail(path, node, name + " must be a whole number from " + std::to_string(least) + " to " +
+                         std::to_string(most));
+  }
+  return static_cast<int>(number->get());
+}
+
+std::vector<std::string> ReadNames(const std::string& path, const toml::node& node,
+                                   const std::string& name) {
+  const toml::array* array = node.as_array();
+  if (array == nullptr) Fail(path, node, name + " must be a list of backend names");
+  std::vector<std::string> names;
+  for (const toml::node& entry : *array) names.push_back(ReadString(path, entry, "each of " + name));
+  return names;
+}
+
 std::chrono::milliseconds ReadSeconds(const std::string& path, const toml::node& node,
                                       const std::string& name) {
   double seconds = -1;
@@ -129,6 +148,18 @@ FileSettings ReadTopLevel(const std::string& path, const toml::table& root) {
       settings.allowRemote = ReadBool(path, node, name);
     } else if (name == "verbose") {
       settings.verbose = ReadBool(path, node, name);
+    } else if (name == "data_dir") {
+      settings.dataDir = ReadString(path, node, name);
+    } else if (name == "cache") {
+      settings.cache = ReadBool(path, node, name);
+    } else if (name == "cache_days") {
+      settings.cacheDays = ReadWhole(path, node, name, 1, kMaxCacheDays);
+    } else if (name == "history") {
+      settings.history = ReadBool(path, node, name);
+    } else if (name == "history_max_mb") {
+      settings.historyMaxMb = ReadWhole(path, node, name, 1, kMaxHistoryMb);
+    } else if (name == "fallback") {
+      settings.fallback = ReadNames(path, node, name);
     } else {
       Fail(path, node, "unknown setting '" + name + "'");
     }

@@ -2,6 +2,8 @@
 // The configuration file, TOML, read with toml++:
 //   backend = "azure"            listen = "127.0.0.1"    port = 18080
 //   allow_remote = false         verbose = false
+//   data_dir = "..."   cache = true   cache_days = 30   history = true   history_max_mb = 100
+//   fallback = ["deepl", "libretranslate"]
 //   [azure]                      one table per backend, each setting optional
 //   endpoint = "https://..."     key = "..."   region = "..."   model = "..."
 //   key_protected = "..."        on Windows: the key encrypted for the user (DPAPI, base64),
@@ -17,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gateway {
 
@@ -38,6 +41,12 @@ struct FileSettings {
   std::optional<unsigned short> port;
   std::optional<bool> allowRemote;
   std::optional<bool> verbose;
+  std::optional<std::string> dataDir;
+  std::optional<bool> cache;
+  std::optional<int> cacheDays;
+  std::optional<bool> history;
+  std::optional<int> historyMaxMb;
+  std::optional<std::vector<std::string>> fallback;
   std::map<std::string, BackendFileSettings> backends;  // by backend name
 };
 
@@ -45,6 +54,10 @@ struct FileResult {
   std::optional<FileSettings> settings;
   std::string problem;  // one line naming the file, the place and the fault; never a key
 };
+
+// The bounds of the memory's settings in the file.
+constexpr int kMaxCacheDays = 3650;
+constexpr int kMaxHistoryMb = 1024 * 1024;
 
 // The longest time-out the file may set.
 constexpr std::chrono::seconds kMaxTimeout{600};

@@ -1,10 +1,12 @@
 #include "config/gateway_config.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "backends/backend_factory.h"
 #include "config/config_file.h"
+#include "config/data_folder.h"
 #include "config/protected_key.h"
 
 namespace gateway {
@@ -32,13 +34,86 @@ void TakeVariable(const Environment& environment, const char* variable, std::str
   if (set && !set->empty()) value = *set;
 }
 
+// The named backend's settings: its own table in the file, then its variables. Returns ""
+// or why the table's key cannot be used.
+std::string TakeSettings(const FileSettings& file, const Environment& environment,
+                         const std::string& backend, BackendSettings& settings, std::string& caBundle) {
+  const auto fromFile = file.backends.find(backend);
+  if (fromFile != file.backends.end()) {
+    const BackendFileSettings& own = fromFile->second;
+    settings.endpoint = own.endpoint.value_or("");
+    settings.key = own.key.value_or("");
+    if (own.keyProtected) {
+      if (own.key) return "[" + backend + "] sets both key and key_protected";
+      const std::optional<std::string> key = UnprotectKey(*own.keyProtected);
+      if (!key) {
+        return "key_protected in [" + backend +
+               "] cannot be decrypted: it is read only on Windows, by the user who saved it; "
+               "save the key again or set key";
+      }
+      settings.key = *key;
+    }
+    settings.region = own.region.value_or("");
+    settings.model = own.model.value_or("");
+    settings.timeouts.connect = own.connectTimeout.value_or(settings.timeouts.connect);
+    settings.timeouts.total = own.timeout.value_or(settings.timeouts.total);
+    settings.languageOverrides = own.languages;
+    caBundle = own.caBundle.value_or("");
+  }
+  const BackendInfo* info = FindBackend(backend);
+  if (info != nullptr) {
+    TakeVariable(environment, info->keyVariable, settings.key);
+    TakeVariable(environment, info->modelVariable, settings.model);
+  }
+  for (const EnvironmentSetting& setting : EnvironmentSettings()) {
+    if (backend == setting.backend) TakeVariable(environment, setting.variable, settings.*setting.field);
+  }
+  return {};
+}
+
+std::string ProblemWith(const std::string& backend, const BackendSettings& settings,
+                        const std::string& caBundle) {
+  if (settings.timeouts.connect > settings.timeouts.total) {
+    return "connect_timeout in [" + backend + "] is longer than its timeout";
+  }
+  if (!caBundle.empty() && !std::ifstream(caBundle)) {
+    return "ca_bundle in [" + backend + "]: cannot read " + caBundle;
+  }
+  return {};
+}
+
+// Only providers the user lists are asked, each once; the sample backend never fails and
+// never stands in for a provider.
+std::string FallbackProblem(const GatewayConfig& config, const std::string& name) {
+  if (FindBackend(name) == nullptr) {
+    return "unknown fallback backend '" + name + "' (known: " + KnownBackends() + ")";
+  }
+  if (name == kSampleBackend || config.backend == kSampleBackend) {
+    return "fallback: the sample backend translates nothing and takes no part in a fallback";
+  }
+  if (name == config.backend) return "fallback: " + name + " is already the backend";
+  for (const FallbackConfig& earlier : config.fallback) {
+    if (earlier.backend == name) return "fallback: " + name + " is listed twice";
+  }
+  return {};
+}
+
 }  // namespace
 
 Environment ProcessEnvironment() {
   return [](const std::string& name) -> std::optional<std::string> {
+#ifdef _WIN32
+    // In UTF-8, as every setting: getenv would give the ANSI code page's bytes (a folder
+    // under a Chinese user name among them). The names are ASCII.
+    const std::wstring wideName(name.begin(), name.end());
+    const wchar_t* value = _wgetenv(wideName.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::filesystem::path(value).u8string();
+#else
     const char* value = std::getenv(name.c_str());
     if (value == nullptr) return std::nullopt;
     return std::string(value);
+#endif
   };
 }
 
@@ -72,41 +147,32 @@ ConfigResult ConfigFromFile(const FileSettings& file, const CommandLine& command
   config.allowRemote = commandLine.allowRemote || file.allowRemote.value_or(false);
   config.verbose = commandLine.verbose || file.verbose.value_or(false);
 
+  std::string problem = TakeSettings(file, environment, config.backend, config.settings, config.caBundle);
+  if (!problem.empty()) return Problem(problem);
   BackendSettings& settings = config.settings;
-  const auto fromFile = file.backends.find(config.backend);
-  if (fromFile != file.backends.end()) {
-    const BackendFileSettings& own = fromFile->second;
-    settings.endpoint = own.endpoint.value_or("");
-    settings.key = own.key.value_or("");
-    if (own.keyProtected) {
-      if (own.key) return Problem("[" + config.backend + "] sets both key and key_protected");
-      const std::optional<std::string> key = UnprotectKey(*own.keyProtected);
-      if (!key) {
-        return Problem("key_protected in [" + config.backend +
-                       "] cannot be decrypted: it is read only on Windows, by the user who "
-                       "saved it; save the key again or set key");
-      }
-      settings.key = *key;
-    }
-    settings.region = own.region.value_or("");
-    settings.model = own.model.value_or("");
-    settings.timeouts.connect = own.connectTimeout.value_or(settings.timeouts.connect);
-    settings.timeouts.total = own.timeout.value_or(settings.timeouts.total);
-    settings.languageOverrides = own.languages;
-    config.caBundle = own.caBundle.value_or("");
-  }
-  TakeVariable(environment, info->keyVariable, settings.key);
-  TakeVariable(environment, info->modelVariable, settings.model);
-  for (const EnvironmentSetting& setting : EnvironmentSettings()) {
-    if (config.backend == setting.backend) TakeVariable(environment, setting.variable, settings.*setting.field);
-  }
   if (commandLine.endpoint) settings.endpoint = *commandLine.endpoint;
 
-  if (settings.timeouts.connect > settings.timeouts.total) {
-    return Problem("connect_timeout in [" + config.backend + "] is longer than its timeout");
-  }
-  if (!config.caBundle.empty() && !std::ifstream(config.caBundle)) {
-    return Problem("ca_bundle in [" + config.backend + "]: cannot read " + config.caBundle);
+  problem = ProblemWith(config.backend, settings, config.caBundle);
+  if (!problem.empty()) return Problem(problem);
+
+  MemoryConfig& memory = config.memory;
+  memory.dataDir = commandLine.dataDir.value_or(file.dataDir.value_or(DefaultDataDir(environment)));
+  memory.history = !commandLine.noHistory && file.history.value_or(true);
+  memory.cache = memory.history && !commandLine.noCache && file.cache.value_or(true);
+  memory.cacheDays = file.cacheDays.value_or(memory.cacheDays);
+  memory.historyMaxMb = file.historyMaxMb.value_or(memory.historyMaxMb);
+
+  const std::vector<std::string> fallback =
+      commandLine.fallback.value_or(file.fallback.value_or(std::vector<std::string>{}));
+  for (const std::string& name : fallback) {
+    problem = FallbackProblem(config, name);
+    if (!problem.empty()) return Problem(problem);
+    FallbackConfig next;
+    next.backend = name;
+    problem = TakeSettings(file, environment, name, next.settings, next.caBundle);
+    if (problem.empty()) problem = ProblemWith(name, next.settings, next.caBundle);
+    if (!problem.empty()) return Problem(problem);
+    config.fallback.push_back(std::move(next));
   }
   ConfigResult result;
   result.config = std::move(config);
@@ -116,6 +182,9 @@ ConfigResult ConfigFromFile(const FileSettings& file, const CommandLine& command
 std::vector<std::string> Secrets(const GatewayConfig& config) {
   std::vector<std::string> secrets;
   if (!config.settings.key.empty()) secrets.push_back(config.settings.key);
+  for (const FallbackConfig& next : config.fallback) {
+    if (!next.settings.key.empty()) secrets.push_back(next.settings.key);
+  }
   return secrets;
 }
 

@@ -18,6 +18,25 @@ constexpr std::string_view kDefaultBackend = kSampleBackend;
 constexpr std::string_view kDefaultListen = "127.0.0.1";  // the program's default host
 constexpr unsigned short kDefaultPort = 18080;
 
+constexpr int kDefaultCacheDays = 30;
+constexpr int kDefaultHistoryMaxMb = 100;
+
+// The translation memory's settings.
+struct MemoryConfig {
+  std::string dataDir;  // UTF-8; empty: no folder known, nothing is remembered
+  bool cache = true;    // answer repeats from memory
+  int cacheDays = kDefaultCacheDays;
+  bool history = true;  // false: nothing of any text is written, and no cache
+  int historyMaxMb = kDefaultHistoryMaxMb;
+};
+
+// A backend asked when the ones before it failed, with its own table's settings.
+struct FallbackConfig {
+  std::string backend;
+  BackendSettings settings;
+  std::string caBundle;  // empty: the system's
+};
+
 struct GatewayConfig {
   std::string backend{kDefaultBackend};
   std::string listen{kDefaultListen};
@@ -26,6 +45,8 @@ struct GatewayConfig {
   bool verbose = false;
   BackendSettings settings;  // of the chosen backend
   std::string caBundle;      // empty: the system's
+  MemoryConfig memory;
+  std::vector<FallbackConfig> fallback;  // in the order asked
 };
 
 // Reads one environment variable; nullopt when it is not set.

@@ -5,6 +5,9 @@
 
 #include "backends/backend_factory.h"
 #include "control/test_control.h"
+#include "fallback/fallback_backend.h"
+#include "memory/memory_backend.h"
+#include "memory/translation_store.h"
 #include "server/http_server.h"
 #include "upstream/upstream_client.h"
 #include "v2/v2_service.h"
@@ -65,6 +68,53 @@ HttpHandler MakeHandler(const GatewayConfig& config, std::shared_ptr<Backend> ba
   return handler;
 }
 
+// The translation memory the configuration asks for: the store (null when off or when it
+// cannot be used, which costs a line, never the start) and the lines saying so.
+std::shared_ptr<TranslationStore> OpenMemory(const GatewayConfig& config, std::string* lines) {
+  const MemoryConfig& memory = config.memory;
+  if (config.backend == kSampleBackend) return nullptr;  // nothing of it is worth keeping
+  if (!memory.history) {
+    *lines = "history off: nothing of any text is written to disk, and no repeat is answered from memory";
+    return nullptr;
+  }
+  if (memory.dataDir.empty()) {
+    *lines = "translation memory off: no data folder known (give --data-dir)";
+    return nullptr;
+  }
+  StoreOptions options;
+  options.maxBytes = static_cast<std::int64_t>(memory.historyMaxMb) * 1024 * 1024;
+  StoreOpen opened = TranslationStore::Open(memory.dataDir, options);
+  if (!opened.notice.empty()) *lines = opened.notice + "\n";
+  if (!opened.store) {
+    *lines += "translation memory off: " + opened.problem + "; translations go on";
+    return nullptr;
+  }
+  *lines += "translation memory: " + TranslationStore::PathIn(memory.dataDir) +
+            (memory.cache ? " (repeats answered for " + std::to_string(memory.cacheDays) + " days)"
+                          : " (history only: every text goes to the provider)");
+  return std::shared_ptr<TranslationStore>(std::move(opened.store));
+}
+
+// One backend of the configuration, made for its own settings and client; in front of it
+// the memory, when there is one.
+std::shared_ptr<Backend> MakeProvider(const std::string& name, const BackendSettings& settings,
+                                      const std::string& caBundle,
+                                      const std::shared_ptr<TranslationStore>& store,
+                                      const GatewayConfig& config, const LogLine& log,
+                                      std::string* problem) {
+  UpstreamClientOptions clientOptions;
+  clientOptions.caBundle = caBundle;
+  std::shared_ptr<Backend> backend =
+      MakeBackend(name, settings, MakeUpstreamClient(clientOptions), problem);
+  if (!backend || !store || name == kSampleBackend) return backend;
+  const BackendInfo* info = FindBackend(name);
+  MemoryOptions options;
+  options.identity = BackendIdentity(name, settings, info != nullptr ? info->defaultEndpoint : nullptr);
+  options.answerRepeats = config.memory.cache;
+  options.cacheDays = config.memory.cacheDays;
+  return WithMemory(std::move(backend), store, std::move(options), log);
+}
+
 }  // namespace
 
 struct GatewayCore::Impl {
@@ -85,12 +135,23 @@ GatewayStart GatewayCore::Start(const GatewayConfig& config, LogLine log,
                    2);
   }
 
-  UpstreamClientOptions clientOptions;
-  clientOptions.caBundle = config.caBundle;
+  std::string memoryLines;
+  const std::shared_ptr<TranslationStore> store = OpenMemory(config, &memoryLines);
   std::string problem;
-  std::shared_ptr<Backend> backend =
-      MakeBackend(config.backend, config.settings, MakeUpstreamClient(clientOptions), &problem);
+  std::shared_ptr<Backend> backend = MakeProvider(config.backend, config.settings, config.caBundle,
+                                                  store, config, log, &problem);
   if (!backend) return Refused(problem, 2);
+  if (!config.fallback.empty()) {
+    std::vector<std::shared_ptr<Backend>> providers = {backend};
+    for (const FallbackConfig& next : config.fallback) {
+      providers.push_back(MakeProvider(next.backend, next.settings, next.caBundle, store, config,
+                                       log, &problem));
+      if (!providers.back()) return Refused(problem, 2);
+    }
+    const std::vector<std::string> secrets = Secrets(config);
+    backend = WithFallback(std::move(providers),
+                           [log, secrets](const std::string& line) { log(Redact(line, secrets)); });
+  }
   if (observe) backend = std::make_shared<ObservedBackend>(std::move(backend), std::move(observe));
 
   auto impl = std::make_unique<Impl>(MakeHandler(config, backend, log));
@@ -106,6 +167,12 @@ GatewayStart GatewayCore::Start(const GatewayConfig& config, LogLine log,
     log("SAMPLE MODE: answers are marked \"[sample answer ...]\" and repeat the source "
         "text; nothing is translated.");
   }
+  if (!config.fallback.empty()) {
+    std::string order = config.backend;
+    for (const FallbackConfig& next : config.fallback) order += ", then " + next.backend;
+    log("fallback: " + order);
+  }
+  LogLines(log, memoryLines);
   LogLines(log, backend->CheckAtStart());
 
   GatewayStart start;

@@ -119,6 +119,107 @@ TEST(CommandLine, DefaultsAndForms) {
   }
 }
 
+// The memory's settings: where the file goes, and that no history means no cache.
+TEST(MemoryConfig, DataFolderCacheAndHistory) {
+  const auto load = [](std::vector<std::string> arguments, std::map<std::string, std::string> environment,
+                       const char* fileText) {
+    if (fileText != nullptr) {
+      std::string pattern = ::testing::TempDir() + "gateway-memory-XXXXXX";
+      const std::string path = std::string(mkdtemp(pattern.data())) + "/gateway.toml";
+      std::ofstream(path) << fileText;
+      arguments.push_back("--config=" + path);
+    }
+    const auto parsed = gateway::ParseCommandLine(arguments);
+    EXPECT_TRUE(parsed.commandLine) << parsed.problem;
+    const gateway::ConfigResult loaded = gateway::LoadConfig(
+        *parsed.commandLine, [&](const std::string& name) -> std::optional<std::string> {
+          const auto found = environment.find(name);
+          if (found == environment.end()) return std::nullopt;
+          return found->second;
+        });
+    EXPECT_TRUE(loaded.config) << loaded.problem;
+    return loaded.config.value_or(GatewayConfig{}).memory;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    const char* fileText;
+    std::string dataDir;
+    bool cache;
+    bool history;
+    int cacheDays;
+    int historyMaxMb;
+  } cases[] = {
+      {"home", {}, {{"HOME", "/home/u"}}, nullptr, "/home/u/.local/share/lexorin", true, true, 30, 100},
+      {"XDG_DATA_HOME", {}, {{"HOME", "/home/u"}, {"XDG_DATA_HOME", "/data"}}, nullptr, "/data/lexorin",
+       true, true, 30, 100},
+      {"relative XDG_DATA_HOME ignored", {}, {{"HOME", "/h"}, {"XDG_DATA_HOME", "rel"}}, nullptr,
+       "/h/.local/share/lexorin", true, true, 30, 100},
+      {"nowhere", {}, {}, nullptr, "", true, true, 30, 100},
+      {"the file", {}, {{"HOME", "/h"}},
+       "data_dir = \"/f\"\ncache = false\ncache_days = 7\nhistory_max_mb = 5\n", "/f", false, true, 7, 5},
+      {"the command line", {"--data-dir", "/c", "--no-cache"}, {}, "data_dir = \"/f\"\n", "/c", false,
+       true, 30, 100},
+      {"no history, no cache", {"--no-history"}, {}, nullptr, "", false, false, 30, 100},
+      {"history off in the file", {}, {}, "history = false\n", "", false, false, 30, 100},
+  };
+  for (const Case& c : cases) {
+    const gateway::MemoryConfig memory = load(c.arguments, c.environment, c.fileText);
+    EXPECT_EQ(memory.dataDir, c.dataDir) << c.what;
+    EXPECT_EQ(memory.cache, c.cache) << c.what;
+    EXPECT_EQ(memory.history, c.history) << c.what;
+    EXPECT_EQ(memory.cacheDays, c.cacheDays) << c.what;
+    EXPECT_EQ(memory.historyMaxMb, c.historyMaxMb) << c.what;
+  }
+}
+
+// Each fallback backend takes its own table and variables; only backends that can stand
+// in for a provider may be listed.
+TEST(FallbackConfig, EachFromItsOwnTableAndOnlyRealProviders) {
+  std::string pattern = ::testing::TempDir() + "gateway-fallback-XXXXXX";
+  const std::string path = std::string(mkdtemp(pattern.data())) + "/gateway.toml";
+  std::ofstream(path) << "backend = \"azure\"\nfallback = [\"deepl\", \"openai\"]\n"
+                         "[azure]\nkey = \"azure-key\"\n[deepl]\nendpoint = \"http://deepl:1\"\ntimeout = 9\n"
+                         "[openai]\nmodel = \"m\"\nkey = \"openai-key\"\n";
+  const auto load = [&](std::vector<std::string> arguments) {
+    arguments.push_back("--config=" + path);
+    const auto parsed = gateway::ParseCommandLine(arguments);
+    EXPECT_TRUE(parsed.commandLine) << parsed.problem;
+    return gateway::LoadConfig(*parsed.commandLine, [](const std::string& name) -> std::optional<std::string> {
+      if (name == "LEXORIN_DEEPL_KEY") return std::string("deepl-env-key");
+      return std::nullopt;
+    });
+  };
+  const gateway::ConfigResult loaded = load({"--endpoint", "http://azure:1"});
+  ASSERT_TRUE(loaded.config) << loaded.problem;
+  ASSERT_EQ(loaded.config->fallback.size(), 2u);
+  const gateway::FallbackConfig& deepl = loaded.config->fallback[0];
+  EXPECT_EQ(deepl.backend, "deepl");
+  EXPECT_EQ(deepl.settings.endpoint, "http://deepl:1");  // --endpoint is the first backend's
+  EXPECT_EQ(deepl.settings.key, "deepl-env-key");
+  EXPECT_EQ(deepl.settings.timeouts.total.count(), 9000);
+  EXPECT_EQ(loaded.config->fallback[1].settings.model, "m");
+  EXPECT_EQ(gateway::Secrets(*loaded.config),
+            (std::vector<std::string>{"azure-key", "deepl-env-key", "openai-key"}));
+  const gateway::ConfigResult fromCommandLine = load({"--fallback", "openai"});
+  ASSERT_TRUE(fromCommandLine.config);
+  ASSERT_EQ(fromCommandLine.config->fallback.size(), 1u);
+
+  for (const auto& [list, problem] : std::vector<std::pair<std::string, std::string>>{
+           {"nope", "unknown fallback backend 'nope'"},
+           {"sample", "sample backend"},
+           {"azure", "already the backend"},
+           {"deepl,deepl", "listed twice"}}) {
+    const gateway::ConfigResult refused = load({"--fallback", list});
+    EXPECT_FALSE(refused.config) << list;
+    EXPECT_NE(refused.problem.find(problem), std::string::npos) << refused.problem;
+  }
+  for (const char* list : {"", ",deepl", "deepl,"}) {
+    EXPECT_FALSE(gateway::ParseCommandLine({"--fallback", list}).commandLine) << list;
+  }
+}
+
 }  // namespace
 
 // A key protected for a Windows user (LexorinGateway's key_protected) cannot be read here,

@@ -93,7 +93,8 @@ TEST(GatewayLoad, MockProvider) {
   mock::MockServer provider(mock::AzureProvider("load-test-key"), 8);
   const std::string port = std::to_string(gateway_test::FreePort());
   GatewayProcess gateway(kGateway,
-                         {"--port", port, "--backend", "azure", "--endpoint", provider.BaseUrl()},
+                         {"--port", port, "--backend", "azure", "--endpoint", provider.BaseUrl(),
+                          "--no-history"},
                          {"PATH=/usr/bin:/bin", "LEXORIN_AZURE_KEY=load-test-key"});
   ASSERT_TRUE(gateway.WaitForLine("listening on", std::chrono::seconds(10)));
   ExpectSound(Load(gateway, static_cast<unsigned short>(std::stoi(port)), "[mock en] "));

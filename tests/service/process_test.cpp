@@ -133,7 +133,7 @@ TEST(GatewayProgram, ProviderFailuresAreVisible) {
   const std::string config = WriteFile("azure.toml", "[azure]\nconnect_timeout = 1\ntimeout = 1\n");
   GatewayProcess gateway(kGateway,
                          {"--backend", "azure", "--endpoint", provider.BaseUrl(), "--port", port,
-                          "--config", config},
+                          "--config", config, "--no-history"},
                          {"PATH=/usr/bin:/bin", "LEXORIN_AZURE_KEY=KEY-SECRET-7"});
   ASSERT_TRUE(gateway.WaitForLine("listening on", std::chrono::seconds(10)));
 

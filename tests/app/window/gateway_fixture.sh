@@ -55,7 +55,7 @@ case "$action" in
     endpoint=http://127.0.0.1:$(cat "$mock_port_file")
     echo "gateway_fixture: mock-provider $provider on $endpoint"
     if ! "$service_fixture" start "$bin/lexorin-service" "$port" "$state_dir" \
-           --backend "$provider" --endpoint "$endpoint"; then
+           --backend "$provider" --endpoint "$endpoint" --no-history; then
       stop_mock
       exit 1
     fi

@@ -1,8 +1,13 @@
 // Prints what the gateway costs: its own time per request over calling a mock provider
 // directly (median and 99th percentile, for 16 B, 1 KB and 30 KB texts), requests per
-// second with 1, 8 and 64 clients (wrk), and its resident memory under that load.
+// second with 1, 8 and 64 clients (wrk), and its resident memory under that load; and the
+// translation memory's: a cached answer through the gateway beside the first answer of
+// the same size, a lookup and the file's size with 100,000 rows in the store, and requests
+// per second when every request is answered from memory.
 // Figures only; nothing is asserted.
 //   gateway_benchmark <lexorin-service> [wrk]
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,7 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include <filesystem>
+
 #include "gateway_process.h"
+#include "memory/translation_store.h"
 #include "http_client.h"
 #include "service/support/mock_providers.h"
 #include "translate/percent_encoding.h"
@@ -84,6 +92,101 @@ void PrintOverhead(unsigned short gatewayPort, unsigned short providerPort) {
   }
 }
 
+// A store of 100,000 rows of varied texts: the time to fill it, to look one up, its size.
+void FillAndPrintStore(const std::string& folder) {
+  constexpr int kRows = 100000;
+  auto store = gateway::TranslationStore::Open(folder).store;
+  if (!store) {
+    std::fprintf(stderr, "gateway_benchmark: cannot open a store in %s\n", folder.c_str());
+    std::exit(1);
+  }
+  const std::string identity = "backend=5:azure;";
+  const auto textOf = [](int row) {
+    return "sentence " + std::to_string(row) + ": " + std::string(40 + row % 80, 'x');
+  };
+  const Clock::time_point fillStart = Clock::now();
+  for (int row = 0; row < kRows; ++row) {
+    gateway::HistoryRow entry;
+    entry.timeMs = 1'700'000'000'000 + row;
+    entry.backend = "azure";
+    entry.from = "en";
+    entry.to = "zh-CHS";
+    entry.text = textOf(row);
+    entry.translation = entry.text + " (translated)";
+    entry.milliseconds = 100;
+    store->Record(entry, identity);
+  }
+  const double fillSeconds = std::chrono::duration<double>(Clock::now() - fillStart).count();
+  std::vector<double> hits;
+  std::vector<double> misses;
+  for (int round = 0; round < 2000; ++round) {
+    const int row = (round * 7919) % kRows;
+    for (auto* samples : {&hits, &misses}) {
+      const gateway::MemoryKey key{identity, "en", "zh-CHS",
+                                   samples == &hits ? textOf(row) : textOf(row) + "?"};
+      const Clock::time_point start = Clock::now();
+      const bool found = store->Lookup(key, 0).has_value();
+      samples->push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+      if (found != (samples == &hits)) {
+        std::fprintf(stderr, "gateway_benchmark: a lookup found the wrong thing\n");
+        std::exit(1);
+      }
+    }
+  }
+  const Clock::time_point queryStart = Clock::now();
+  const std::size_t found = store->Query({"sentence 9999", "", "", 100}).size();
+  const double queryMs = std::chrono::duration<double, std::milli>(Clock::now() - queryStart).count();
+  store.reset();
+  std::uintmax_t bytes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) bytes += entry.file_size();
+  const Spread hit = Measure(hits);
+  const Spread miss = Measure(misses);
+  std::printf("Translation memory with %d rows (texts of 50-130 bytes):\n", kRows);
+  std::printf("  filled in %.1f s (one commit per row, %.0f us each)\n", fillSeconds,
+              fillSeconds * 1e6 / kRows);
+  std::printf("  lookup, found:     p50 %6.1f us, p99 %6.1f us\n", hit.medianUs, hit.p99Us);
+  std::printf("  lookup, not found: p50 %6.1f us, p99 %6.1f us\n", miss.medianUs, miss.p99Us);
+  std::printf("  history search (a substring, newest 100): %.1f ms, %zu rows\n", queryMs, found);
+  std::printf("  file size: %.1f MB\n", static_cast<double>(bytes) / 1e6);
+}
+
+// The first answer of a text (the provider asked) beside the same text answered from memory.
+void PrintCached(unsigned short gatewayPort) {
+  std::printf("A cached answer through the gateway, beside the first answer of the same text\n"
+              "(first: 50 new texts each asked once; cached: %d repeats of one):\n", kRounds);
+  std::printf("  %-6s %12s %12s %12s %12s\n", "text", "first p50", "first p99", "cached p50",
+              "cached p99");
+  int serial = 0;
+  for (const auto& [label, bytes] : {std::pair<const char*, std::size_t>{"16 B", 16},
+                                     {"1 KB", 1000}, {"30 KB", 30000}}) {
+    gateway_test::HttpConnection connection(gatewayPort);
+    const auto targetOf = [](const std::string& text) {
+      return "/v2/Http.svc/Translate?appId=X&text=" + translate::PercentEncodeBytes(text) +
+             "&from=zh-CHS&to=en";
+    };
+    std::vector<double> firsts;
+    for (int i = 0; i < 50; ++i) {
+      std::string number = std::to_string(10000000 + serial++);  // 8 digits, each text new
+      const std::string text = number + TextOfSize(bytes - number.size());
+      const Clock::time_point start = Clock::now();
+      const auto reply = connection.Get(targetOf(text));
+      if (!reply || reply->status != 200) {
+        std::fprintf(stderr, "gateway_benchmark: a request failed\n");
+        std::exit(1);
+      }
+      firsts.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    const std::string target = targetOf(TextOfSize(bytes));
+    const Spread cached = Measure(Time([&] {
+      const auto reply = connection.Get(target);
+      return reply && reply->status == 200;
+    }));
+    const Spread first = Measure(firsts);
+    std::printf("  %-6s %10.0f us %10.0f us %10.0f us %10.0f us\n", label, first.medianUs,
+                first.p99Us, cached.medianUs, cached.p99Us);
+  }
+}
+
 std::string WrkFigure(const std::string& output, const std::string& label) {
   const std::size_t at = output.find(label);
   if (at == std::string::npos) return "?";
@@ -132,7 +235,7 @@ int main(int argc, char** argv) {
   const unsigned short azurePort = gateway_test::FreePort();
   gateway_test::GatewayProcess azure(gatewayBinary,
                                      {"--port", std::to_string(azurePort), "--backend", "azure",
-                                      "--endpoint", provider.BaseUrl()},
+                                      "--endpoint", provider.BaseUrl(), "--no-history"},
                                      {"PATH=/usr/bin:/bin", "LEXORIN_AZURE_KEY=" + kKey});
   const unsigned short samplePort = gateway_test::FreePort();
   gateway_test::GatewayProcess sample(gatewayBinary, {"--port", std::to_string(samplePort)},
@@ -145,8 +248,32 @@ int main(int argc, char** argv) {
   std::printf("Resident memory at start: %ld KiB\n\n",
               gateway_test::ResidentKib(azure.pid()).value_or(0));
   PrintOverhead(azurePort, provider.Port());
-  std::printf("\nRequests per second (wrk, 5 s each, 2-character Chinese text):\n");
+
+  // The memory's figures, on a store of its own already holding 100,000 rows.
+  const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                     ("lexorin-benchmark-" + std::to_string(azurePort));
+  std::filesystem::remove_all(data);
+  std::printf("\n");
+  FillAndPrintStore(data.string());
+  const unsigned short memoryPort = gateway_test::FreePort();
+  gateway_test::GatewayProcess memory(gatewayBinary,
+                                      {"--port", std::to_string(memoryPort), "--backend", "azure",
+                                       "--endpoint", provider.BaseUrl(), "--data-dir", data.string()},
+                                      {"PATH=/usr/bin:/bin", "LEXORIN_AZURE_KEY=" + kKey});
+  if (!memory.WaitForLine("listening on", std::chrono::seconds(10))) {
+    std::fprintf(stderr, "gateway_benchmark: the gateway with a memory did not start\n");
+    return 1;
+  }
+  std::printf("\n");
+  PrintCached(memoryPort);
+
+  std::printf("\nRequests per second (wrk, 5 s each, 2-character Chinese text; memory: every\n"
+              "request answered from the translation memory):\n");
   PrintThroughput(wrk, "sample", sample, samplePort);
   PrintThroughput(wrk, "azure", azure, azurePort);
+  PrintThroughput(wrk, "memory", memory, memoryPort);
+  memory.Signal(SIGTERM);
+  memory.Wait(std::chrono::seconds(10));
+  std::filesystem::remove_all(data);
   return 0;
 }

@@ -21,7 +21,8 @@ TEST(EndToEndOnWindows, TheProvidersTranslationReachesTheResultBox) {
   mock::MockServer provider(mock::AzureProvider("e2e-key"));
   console_test::ConsoleProgram gateway(
       console_test::ProgramFolder() + "\\lexorin-service.exe",
-      {"--backend", "azure", "--endpoint", provider.BaseUrl(), "--port", LEXORIN_SERVICE_PORT},
+      {"--backend", "azure", "--endpoint", provider.BaseUrl(), "--port", LEXORIN_SERVICE_PORT,
+       "--no-history"},
       {"LEXORIN_AZURE_KEY=e2e-key"});
   ASSERT_TRUE(gateway.WaitForLine("listening on", std::chrono::seconds(20))) << gateway.Output();
 

@@ -98,7 +98,7 @@ TEST(GatewayProgramOnWindows, ProviderFailuresAreVisible) {
   const std::string config = WriteFile("azure.toml", "[azure]\nconnect_timeout = 1\ntimeout = 1\n");
   ConsoleProgram gateway(Gateway(),
                          {"--backend", "azure", "--endpoint", provider.BaseUrl(), "--port", port,
-                          "--config", config},
+                          "--config", config, "--no-history"},
                          {"LEXORIN_AZURE_KEY=KEY-SECRET-7"});
   ASSERT_TRUE(gateway.WaitForLine("listening on", std::chrono::seconds(20))) << gateway.Output();
 

@@ -1,0 +1,27 @@
+#pragma once
+// A backend over the providers the user listed, asked in turn: the first success is the
+// answer; when all fail, the first provider's failure is. Everything happens within the
+// program's wait for an answer (30 s): a provider still busy when that runs out is left to
+// finish on its own and counts as timed out. When more than the first was asked, one
+// console line names each provider tried, why it failed, and which one served.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/backend.h"
+
+namespace gateway {
+
+// The program waits 30 s for an answer; the rest is for the way back.
+constexpr std::chrono::milliseconds kFallbackBudget{28000};
+
+std::unique_ptr<Backend> WithFallback(std::vector<std::shared_ptr<Backend>> backends,
+                                      std::function<void(const std::string&)> log,
+                                      std::chrono::milliseconds budget = kFallbackBudget);
+
+// "rate limited (HTTP 429: too many requests)", for the console line.
+std::string FailureText(const TranslationResult& result);
+
+}  // namespace gateway
