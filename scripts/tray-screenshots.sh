@@ -19,7 +19,7 @@ cd "$tree/bin"
   [ "$word" = SHOT ] || continue
   sleep 1
   case "$name" in
-    settings) crop=468x356+38+38 ;;
+    settings) crop=468x380+38+38 ;;
     log) crop=724x302+38+38 ;;
     menu) crop=300x150+724+618 ;;
     *) continue ;;

@@ -4,11 +4,11 @@ namespace tray {
 
 const std::vector<ProviderChoice>& ProviderChoices() {
   static const std::vector<ProviderChoice> choices = {
-      {"sample", "示例（不翻译）", false, false, false},
-      {"deepl", "DeepL", true, false, false},
-      {"azure", "Azure", true, true, false},
-      {"libretranslate", "LibreTranslate", true, false, false},
-      {"openai", "OpenAI 兼容/本地模型", true, false, true},
+      {"sample", "示例（不翻译）", "示例", false, false, false},
+      {"deepl", "DeepL", "DeepL", true, false, false},
+      {"azure", "Azure", "Azure", true, true, false},
+      {"libretranslate", "LibreTranslate", "LibreTranslate", true, false, false},
+      {"openai", "OpenAI 兼容/本地模型", "OpenAI", true, false, true},
   };
   return choices;
 }

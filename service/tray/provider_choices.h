@@ -9,6 +9,7 @@ namespace tray {
 struct ProviderChoice {
   const char* backend;  // the gateway's backend name
   const char* label;    // UTF-8, as the list shows it
+  const char* shortLabel;  // as the fallback choices show it
   bool usesKey;
   bool usesRegion;
   bool usesModel;

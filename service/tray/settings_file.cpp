@@ -22,6 +22,8 @@ void SetOrErase(toml::table& table, std::string_view name, const std::string& va
 TraySettings SettingsFrom(const gateway::FileSettings& file) {
   TraySettings settings;
   settings.backend = file.backend.value_or(settings.backend);
+  settings.keepHistory = file.history.value_or(true);
+  settings.fallback = file.fallback.value_or(std::vector<std::string>{});
   const auto own = file.backends.find(settings.backend);
   if (own == file.backends.end()) return settings;
   settings.key = own->second.key.value_or("");
@@ -41,11 +43,22 @@ SettingsText UpdatedSettingsText(std::string_view existing, const TraySettings& 
     result.problem = std::string(error.description());
     return result;
   }
-  root.insert_or_assign("backend", settings.backend);
   const ProviderChoice& choice = ProviderChoices()[ProviderIndex(settings.backend)];
   if (choice.backend != settings.backend) {
     result.problem = "unknown provider " + settings.backend;
     return result;
+  }
+  root.insert_or_assign("backend", settings.backend);
+  root.insert_or_assign("history", settings.keepHistory);
+  // The gateway refuses a fallback with the sample or the chosen provider in it.
+  toml::array fallback;
+  for (const std::string& name : settings.fallback) {
+    if (name != settings.backend && name != "sample") fallback.push_back(name);
+  }
+  if (fallback.empty() || settings.backend == "sample") {
+    root.erase("fallback");
+  } else {
+    root.insert_or_assign("fallback", std::move(fallback));
   }
   if (choice.usesKey || choice.usesRegion || choice.usesModel || !settings.endpoint.empty()) {
     if (!root[settings.backend].is_table()) root.insert_or_assign(settings.backend, toml::table{});

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/config_file.h"
 
@@ -17,6 +18,8 @@ struct TraySettings {
   std::string region;
   std::string endpoint;
   std::string model;
+  bool keepHistory = true;            // the translation memory's history (and its cache)
+  std::vector<std::string> fallback;  // backends asked when the chosen one fails, in order
 };
 
 // The chosen provider's settings from the file as read; the key is the clear key if the

@@ -43,12 +43,26 @@ const ControlSpec kControls[] = {
     {0, L"STATIC", texts::kModel, SS_RIGHT, 10, 155, kLabelWidth, 20},
     {kControlModel, L"COMBOBOX", nullptr, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, kFieldLeft, 152, 190, 200},
     {kControlRefreshModels, L"BUTTON", texts::kRefreshModels, BS_PUSHBUTTON | WS_TABSTOP, 340, 151, 100, 26},
-    {kControlStartAtLogOn, L"BUTTON", texts::kStartAtLogOn, BS_AUTOCHECKBOX | WS_TABSTOP, kFieldLeft, 188, kFieldWidth, 22},
-    {kControlStatus, L"STATIC", nullptr, SS_LEFT | SS_NOPREFIX, 20, 220, 420, 58},
-    {kControlTest, L"BUTTON", texts::kTest, BS_PUSHBUTTON | WS_TABSTOP, 20, 288, 90, 28},
-    {kControlSave, L"BUTTON", texts::kSave, BS_DEFPUSHBUTTON | WS_TABSTOP, 250, 288, 90, 28},
-    {kControlClose, L"BUTTON", texts::kClose, BS_PUSHBUTTON | WS_TABSTOP, 350, 288, 90, 28},
+    {0, L"STATIC", texts::kFallback, SS_RIGHT, 10, 189, kLabelWidth, 20},
+    {kControlFallbackBase + 1, L"BUTTON", "DeepL", BS_AUTOCHECKBOX | WS_TABSTOP, kFieldLeft, 186, 62, 22},
+    {kControlFallbackBase + 2, L"BUTTON", "Azure", BS_AUTOCHECKBOX | WS_TABSTOP, kFieldLeft + 64, 186, 62, 22},
+    {kControlFallbackBase + 3, L"BUTTON", "LibreTranslate", BS_AUTOCHECKBOX | WS_TABSTOP, kFieldLeft + 128, 186, 104, 22},
+    {kControlFallbackBase + 4, L"BUTTON", "OpenAI", BS_AUTOCHECKBOX | WS_TABSTOP, kFieldLeft + 234, 186, 70, 22},
+    {kControlKeepHistory, L"BUTTON", texts::kKeepHistory, BS_AUTOCHECKBOX | WS_TABSTOP, kFieldLeft, 218, 130, 22},
+    {kControlStartAtLogOn, L"BUTTON", texts::kStartAtLogOn, BS_AUTOCHECKBOX | WS_TABSTOP, kFieldLeft + 140, 218, 160, 22},
+    {kControlStatus, L"STATIC", nullptr, SS_LEFT | SS_NOPREFIX, 20, 252, 420, 52},
+    {kControlTest, L"BUTTON", texts::kTest, BS_PUSHBUTTON | WS_TABSTOP, 20, 312, 90, 28},
+    {kControlSave, L"BUTTON", texts::kSave, BS_DEFPUSHBUTTON | WS_TABSTOP, 250, 312, 90, 28},
+    {kControlClose, L"BUTTON", texts::kClose, BS_PUSHBUTTON | WS_TABSTOP, 350, 312, 90, 28},
 };
+
+// The fallback boxes, one per provider after the sample, by their place in the list.
+HWND FallbackBox(HWND window, std::size_t provider) {
+  return GetDlgItem(window, static_cast<int>(kControlFallbackBase + provider));
+}
+
+bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void Check(HWND box, bool on) { SendMessageW(box, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
 
 HWND Control(HWND window, WORD id) { return GetDlgItem(window, id); }
 
@@ -74,6 +88,10 @@ void EnableFieldsFor(HWND window) {
   EnableWindow(Control(window, kControlEndpoint), !sample);
   EnableWindow(Control(window, kControlModel), choice.usesModel);
   EnableWindow(Control(window, kControlRefreshModels), choice.usesModel);
+  // The sample takes no part in a fallback, and a provider cannot stand in for itself.
+  for (std::size_t i = 1; i < ProviderChoices().size(); ++i) {
+    EnableWindow(FallbackBox(window, i), !sample && ProviderChoices()[i].backend != choice.backend);
+  }
 }
 
 TraySettings OnScreen(HWND window) {
@@ -84,6 +102,11 @@ TraySettings OnScreen(HWND window) {
   if (choice.usesRegion) settings.region = TextOf(Control(window, kControlRegion));
   if (std::string(choice.backend) != "sample") settings.endpoint = TextOf(Control(window, kControlEndpoint));
   if (choice.usesModel) settings.model = TextOf(Control(window, kControlModel));
+  settings.keepHistory = Checked(Control(window, kControlKeepHistory));
+  for (std::size_t i = 1; i < ProviderChoices().size(); ++i) {
+    HWND box = FallbackBox(window, i);
+    if (IsWindowEnabled(box) && Checked(box)) settings.fallback.push_back(ProviderChoices()[i].backend);
+  }
   return settings;
 }
 
@@ -93,7 +116,13 @@ void ShowOnScreen(HWND window, const TraySettings& settings) {
   SetText(Control(window, kControlRegion), settings.region);
   SetText(Control(window, kControlEndpoint), settings.endpoint);
   SetText(Control(window, kControlModel), settings.model);
-  SendMessageW(Control(window, kControlStartAtLogOn), BM_SETCHECK, StartsAtLogOn() ? BST_CHECKED : BST_UNCHECKED, 0);
+  Check(Control(window, kControlStartAtLogOn), StartsAtLogOn());
+  Check(Control(window, kControlKeepHistory), settings.keepHistory);
+  for (std::size_t i = 1; i < ProviderChoices().size(); ++i) {
+    bool listed = false;
+    for (const std::string& name : settings.fallback) listed = listed || name == ProviderChoices()[i].backend;
+    Check(FallbackBox(window, i), listed);
+  }
   EnableFieldsFor(window);
 }
 
@@ -196,7 +225,7 @@ void OnSave(HWND window) {
     SetStatus(window, texts::kSaveFailed + Utf8(path));
     return;
   }
-  const bool startAtLogOn = SendMessageW(Control(window, kControlStartAtLogOn), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  const bool startAtLogOn = Checked(Control(window, kControlStartAtLogOn));
   if (!SetStartAtLogOn(startAtLogOn, ProgramFolder() + L"\\LexorinGateway.exe")) {
     SetStatus(window, texts::kRunKeyFailed);
     return;
@@ -279,7 +308,7 @@ bool SettingsWindow::RegisterClass(HINSTANCE instance, HICON icon) {
 SettingsWindow::SettingsWindow(HINSTANCE instance, ApplySettings apply) {
   auto state = std::make_unique<State>();
   state->apply = std::move(apply);
-  RECT frame{0, 0, 460, 330};
+  RECT frame{0, 0, 460, 354};
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
   window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kSettingsWindowClass, Wide(texts::kSettingsTitle).c_str(), style,

@@ -14,6 +14,7 @@
 
 namespace tray {
 
+class HistoryWindow;
 class LogWindow;
 class SettingsWindow;
 class TrayIcon;
@@ -64,6 +65,8 @@ class TrayApp {
   std::unique_ptr<TrayIcon> trayIcon_;
   std::unique_ptr<SettingsWindow> settings_;
   std::unique_ptr<LogWindow> log_;
+  std::unique_ptr<HistoryWindow> history_;
+  std::string dataFolder_;  // the running gateway's, UTF-8
   GatewayHost host_;  // last: stopped first, while everything it reports to still exists
 };
 

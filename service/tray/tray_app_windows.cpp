@@ -1,6 +1,7 @@
 #include "tray/tray_app.h"
 
 #include "config/gateway_config.h"
+#include "tray/history_window.h"
 #include "tray/log_window.h"
 #include "tray/provider_choices.h"
 #include "tray/settings_window.h"
@@ -80,7 +81,7 @@ bool TrayApp::Create() {
   windowClass.hIcon = icon_;
   windowClass.lpszClassName = kTrayWindowClass;
   if (RegisterClassExW(&windowClass) == 0 || !SettingsWindow::RegisterClass(instance_, icon_) ||
-      !LogWindow::RegisterClass(instance_, icon_)) {
+      !LogWindow::RegisterClass(instance_, icon_) || !HistoryWindow::RegisterClass(instance_, icon_)) {
     return false;
   }
   // Hidden but not message-only: a second copy finds it, and it hears TaskbarCreated.
@@ -89,8 +90,9 @@ bool TrayApp::Create() {
   if (window_ == nullptr) return false;
   settings_ = std::make_unique<SettingsWindow>(instance_, [this] { return StartGateway().problem; });
   log_ = std::make_unique<LogWindow>(instance_, lines_);
+  history_ = std::make_unique<HistoryWindow>(instance_);
   trayIcon_ = std::make_unique<TrayIcon>(window_, icon_);
-  return settings_->Handle() != nullptr && log_->Handle() != nullptr;
+  return settings_->Handle() != nullptr && log_->Handle() != nullptr && history_->Handle() != nullptr;
 }
 
 void TrayApp::Log(const std::string& line) {
@@ -122,6 +124,7 @@ TrayApp::Started TrayApp::StartGateway() {
     return started;
   }
   providerLabel_ = ProviderChoices()[ProviderIndex(config.config->backend)].label;
+  dataFolder_ = config.config->memory.dataDir;
   HWND window = window_;
   const gateway::GatewayStart start = host_.Start(
       *config.config, [this](const std::string& line) { Log(line); },
@@ -166,8 +169,13 @@ bool TrayApp::StartServing() {
 int TrayApp::RunMessageLoop() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    HWND settings = settings_->Handle();
-    if (IsWindowVisible(settings) && IsDialogMessageW(settings, &message)) continue;
+    // Tab moves between the controls of the windows that have several.
+    const HWND withControls[] = {settings_->Handle(), history_->Handle()};
+    bool handled = false;
+    for (HWND window : withControls) {
+      handled = handled || (IsWindowVisible(window) && IsDialogMessageW(window, &message));
+    }
+    if (handled) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -199,6 +207,7 @@ void TrayApp::OnCommand(WORD command) {
   switch (command) {
     case kCommandOpenLexorin: OpenLexorin(); break;
     case kCommandSettings: ShowSettings(""); break;
+    case kCommandHistory: history_->Show(dataFolder_.empty() ? Utf8(DataFolder()) : dataFolder_); break;
     case kCommandLog: log_->Show(); break;
     case kCommandQuit: Quit(); break;
     default: break;

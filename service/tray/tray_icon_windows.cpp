@@ -84,9 +84,6 @@ void TrayIcon::ShowMenu() const {
       AppendMenuW(menu, MF_STRING, entry.command, Wide(*entry.text).c_str());
     }
   }
-  // The store of translations comes with the gateway's memory; until then the entry
-  // is there but cannot be chosen.
-  EnableMenuItem(menu, kCommandHistory, MF_BYCOMMAND | MF_GRAYED);
   SetMenuDefaultItem(menu, kCommandSettings, FALSE);
   POINT at{};
   GetCursorPos(&at);

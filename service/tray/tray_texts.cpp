@@ -12,6 +12,8 @@ const char* const kEndpoint = "地址：";
 const char* const kModel = "模型：";
 const char* const kRefreshModels = "读取模型列表";
 const char* const kStartAtLogOn = "登录 Windows 时启动";
+const char* const kKeepHistory = "保存翻译记录";
+const char* const kFallback = "备用服务：";
 const char* const kTest = "测试";
 const char* const kSave = "保存";
 const char* const kClose = "关闭";
@@ -24,6 +26,19 @@ const char* const kKeyNotProtected = "保存失败：无法为当前 Windows 用
 const char* const kRunKeyFailed = "设置已保存，但无法更改“登录 Windows 时启动”。";
 const char* const kFirstStart =
     "欢迎使用！请选择翻译服务，粘贴密钥，点“测试”，再点“保存”。保存之前，网关以示例方式回答（不翻译）。";
+
+const char* const kHistoryTitle = "Lexorin 翻译记录";
+const char* const kHistorySearch = "搜索：";
+const char* const kHistoryColumns[4] = {"时间", "方向", "原文", "译文"};
+const char* const kHistoryCopy = "复制";
+const char* const kHistoryExport = "导出 CSV…";
+const char* const kHistoryClear = "清空…";
+const char* const kHistoryClearConfirm = "要删除全部翻译记录吗？删除后无法恢复。";
+const char* const kHistoryCount = "条数：";
+const char* const kHistoryUnavailable = "无法打开翻译记录：";
+const char* const kHistoryExported = "已导出到 ";
+const char* const kHistoryExportFailed = "导出失败：无法写入 ";
+const char* const kHistoryCsvName = "翻译记录.csv";
 
 const char* const kMenuOpenLexorin = "打开 Lexorin";
 const char* const kMenuSettings = "设置…";

@@ -13,6 +13,8 @@ extern const char* const kEndpoint;
 extern const char* const kModel;
 extern const char* const kRefreshModels;
 extern const char* const kStartAtLogOn;
+extern const char* const kKeepHistory;
+extern const char* const kFallback;
 extern const char* const kTest;
 extern const char* const kSave;
 extern const char* const kClose;
@@ -24,6 +26,19 @@ extern const char* const kSaveFailed;
 extern const char* const kKeyNotProtected;
 extern const char* const kRunKeyFailed;
 extern const char* const kFirstStart;
+
+extern const char* const kHistoryTitle;
+extern const char* const kHistorySearch;
+extern const char* const kHistoryColumns[4];
+extern const char* const kHistoryCopy;
+extern const char* const kHistoryExport;
+extern const char* const kHistoryClear;
+extern const char* const kHistoryClearConfirm;
+extern const char* const kHistoryCount;   // followed by the number of rows listed
+extern const char* const kHistoryUnavailable;
+extern const char* const kHistoryExported;
+extern const char* const kHistoryExportFailed;
+extern const char* const kHistoryCsvName;
 
 extern const char* const kMenuOpenLexorin;
 extern const char* const kMenuSettings;

@@ -8,6 +8,7 @@ namespace tray {
 constexpr wchar_t kTrayWindowClass[] = L"LexorinGatewayTray";
 constexpr wchar_t kSettingsWindowClass[] = L"LexorinGatewaySettings";
 constexpr wchar_t kLogWindowClass[] = L"LexorinGatewayLog";
+constexpr wchar_t kHistoryWindowClass[] = L"LexorinGatewayHistory";
 
 // To the tray window.
 constexpr UINT kTrayIconMessage = WM_APP + 1;  // the icon's mouse events (lParam)
@@ -37,12 +38,26 @@ enum SettingsControl : WORD {
   kControlModel,
   kControlRefreshModels,
   kControlStartAtLogOn,
+  kControlKeepHistory,
   kControlStatus,
   kControlTest,
   kControlSave,
   kControlClose,
+  // One box per provider that can stand in, by its place in the provider list
+  // (kControlFallbackBase + 1 is DeepL).
+  kControlFallbackBase = 250,
 };
 
 constexpr WORD kControlLogText = 301;
+
+// The history window's controls.
+enum HistoryControl : WORD {
+  kControlHistorySearch = 401,
+  kControlHistoryList,
+  kControlHistoryCopy,
+  kControlHistoryExport,
+  kControlHistoryClear,
+  kControlHistoryCount,
+};
 
 }  // namespace tray

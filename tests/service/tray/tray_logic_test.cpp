@@ -29,12 +29,20 @@ TEST(TraySettingsFile, ANewFileHoldsTheProviderAndOnlyTheProtectedKey) {
   settings.key = "clear-key";
   settings.endpoint = "http://127.0.0.1:8080/v1";
   settings.model = "qwen";
+  settings.keepHistory = false;
+  settings.fallback = {"deepl", "openai", "sample", "libretranslate"};
   const tray::SettingsText saved = tray::UpdatedSettingsText("", settings, "UHJvdGVjdGVk");
   ASSERT_TRUE(saved.text) << saved.problem;
   EXPECT_EQ(saved.text->find("clear-key"), std::string::npos) << *saved.text;
 
   const gateway::FileSettings file = ReadBack(*saved.text);
   EXPECT_EQ(file.backend, "openai");
+  EXPECT_EQ(file.history, false);
+  // Neither the chosen provider nor the sample can stand in for it.
+  EXPECT_EQ(file.fallback, (std::vector<std::string>{"deepl", "libretranslate"}));
+  const tray::TraySettings shown = tray::SettingsFrom(file);
+  EXPECT_FALSE(shown.keepHistory);
+  EXPECT_EQ(shown.fallback, (std::vector<std::string>{"deepl", "libretranslate"}));
   const gateway::BackendFileSettings& own = file.backends.at("openai");
   EXPECT_EQ(own.keyProtected, "UHJvdGVjdGVk");
   EXPECT_FALSE(own.key);

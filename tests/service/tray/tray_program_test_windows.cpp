@@ -221,6 +221,9 @@ TEST(TrayProgram, SaveKeepsTheKeyEncryptedAndTheCommandLineReadsIt) {
   ASSERT_TRUE(process.Command(tray::kCommandSettings));
   const SettingsWindow settings(process);
   settings.Fill(kDeepL, "SECRET-KEY-42", deepl.BaseUrl());
+  EXPECT_FALSE(IsWindowEnabled(settings.Control(tray::kControlFallbackBase + kDeepL)));
+  ASSERT_TRUE(tray_test::Click(settings.Control(tray::kControlFallbackBase + 3)));  // LibreTranslate
+  ASSERT_TRUE(tray_test::Click(settings.Control(tray::kControlKeepHistory)));       // off
   ASSERT_TRUE(tray_test::Click(settings.Control(tray::kControlStartAtLogOn)));
   EXPECT_EQ(settings.ClickAndWait(tray::kControlSave), "已保存。网关已按新设置运行。");
 
@@ -231,6 +234,8 @@ TEST(TrayProgram, SaveKeepsTheKeyEncryptedAndTheCommandLineReadsIt) {
   ASSERT_TRUE(read.settings) << read.problem;
   EXPECT_EQ(read.settings->port, port);
   EXPECT_EQ(read.settings->backend, "deepl");
+  EXPECT_EQ(read.settings->history, false);
+  EXPECT_EQ(read.settings->fallback, std::vector<std::string>{"libretranslate"});
   const gateway::BackendFileSettings& own = read.settings->backends.at("deepl");
   ASSERT_TRUE(own.keyProtected);
   EXPECT_EQ(gateway::UnprotectKey(*own.keyProtected), "SECRET-KEY-42");
@@ -252,7 +257,8 @@ TEST(TrayProgram, SaveKeepsTheKeyEncryptedAndTheCommandLineReadsIt) {
   console_test::ConsoleProgram service(console_test::ProgramFolder() + "\\lexorin-service.exe",
                                        {"--config", tray_test::SettingsFile(user), "--port", otherPort},
                                        {"APPDATA=" + user + "\\roaming"});
-  ASSERT_TRUE(service.WaitForLine("backend deepl", std::chrono::seconds(20))) << service.Output();
+  ASSERT_TRUE(service.WaitForLine("fallback: deepl, then libretranslate", std::chrono::seconds(20)))
+      << service.Output();
   const std::optional<gateway_test::Reply> fromService =
       gateway_test::Get(static_cast<unsigned short>(std::stoi(otherPort)), kTranslateHello);
   ASSERT_TRUE(fromService);
