@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -160,6 +162,43 @@ std::string ListEntry(HWND list, int position) {
                       SMTO_ABORTIFHUNG, kTimeoutMs, &copied);
   text.resize(length);
   return Utf8(text);
+}
+
+std::string ListViewCell(HWND listView, int item, int column) {
+  DWORD owner = 0;
+  GetWindowThreadProcessId(listView, &owner);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, owner);
+  if (process == nullptr) return {};
+  constexpr std::size_t kChars = 1024;
+  const std::size_t size = sizeof(LVITEMW) + kChars * sizeof(wchar_t);
+  auto* lent = static_cast<unsigned char*>(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+  std::wstring text(kChars, L'\0');
+  if (lent != nullptr) {
+    LVITEMW cell{};
+    cell.iSubItem = column;
+    cell.cchTextMax = static_cast<int>(kChars);
+    cell.pszText = reinterpret_cast<wchar_t*>(lent + sizeof(LVITEMW));
+    DWORD_PTR length = 0;
+    if (WriteProcessMemory(process, lent, &cell, sizeof cell, nullptr) &&
+        SendMessageTimeoutW(listView, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(lent),
+                            SMTO_ABORTIFHUNG, kTimeoutMs, &length) &&
+        ReadProcessMemory(process, lent + sizeof(LVITEMW), &text[0], kChars * sizeof(wchar_t), nullptr)) {
+      text.resize(std::min<std::size_t>(length, kChars));
+    } else {
+      text.clear();
+    }
+    VirtualFreeEx(process, lent, 0, MEM_RELEASE);
+  } else {
+    text.clear();
+  }
+  CloseHandle(process);
+  return Utf8(text);
+}
+
+int ListViewCount(HWND listView) {
+  DWORD_PTR count = 0;
+  SendMessageTimeoutW(listView, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, kTimeoutMs, &count);
+  return static_cast<int>(count);
 }
 
 int ListCount(HWND list) {

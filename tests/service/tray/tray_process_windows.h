@@ -29,6 +29,10 @@ bool Click(HWND button);
 // Chooses an entry of a drop-down list and tells its parent, as a user's choice does.
 bool ChooseEntry(HWND parent, HWND list, int control, int position);
 std::string ListEntry(HWND list, int position);
+// A list view's cell, read through memory lent in the owning process (its messages carry
+// pointers, which no process boundary translates).
+std::string ListViewCell(HWND listView, int item, int column);
+int ListViewCount(HWND listView);
 int ListCount(HWND list);
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kTimeoutMs);
 

@@ -269,6 +269,96 @@ TEST(TrayProgram, SaveKeepsTheKeyEncryptedAndTheCommandLineReadsIt) {
   EXPECT_FALSE(RunValue());
 }
 
+std::optional<std::wstring> ClipboardText() {
+  std::optional<std::wstring> text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = std::wstring(chars);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+std::string Utf8Of(const std::wstring& wide) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], length, nullptr, nullptr);
+  return utf8;
+}
+
+// A button whose handler opens a modal window is pressed by a posted click: a sent one
+// would wait for the window to close.
+void PressLater(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+TEST(TrayProgram, HistoryListsSearchesCopiesExportsAndClears) {
+  const std::string user = tray_test::FreshUserFolder("history");
+  const unsigned short port = console_test::FreePort();
+  mock::MockServer deepl(mock::DeepLProvider("k"));
+  tray_test::WriteText(tray_test::SettingsFile(user),
+                       SettingsText(port, "backend = \"deepl\"\n[deepl]\nkey = \"k\"\nendpoint = \"" +
+                                              deepl.BaseUrl() + "\"\n"));
+  TrayProcess process(user);
+  ASSERT_TRUE(tray_test::WaitUntil([&] { return gateway_test::Get(port, kTranslateHello).has_value(); }, 20000));
+  ASSERT_TRUE(gateway_test::Get(port, "/v2/Http.svc/Translate?text=Good%20morning&from=en&to=zh-CHS"));
+  ASSERT_TRUE(gateway_test::Get(port, "/v2/Http.svc/Translate?text=%E6%97%A9%E4%B8%8A%E5%A5%BD&from=zh-CHS&to=en"));
+
+  ASSERT_TRUE(process.Command(tray::kCommandHistory));
+  const HWND history = process.WindowOf(tray::kHistoryWindowClass);
+  ASSERT_TRUE(tray_test::WaitUntil([&] { return IsWindowVisible(history) != FALSE; }));
+  const HWND list = GetDlgItem(history, tray::kControlHistoryList);
+  ASSERT_EQ(tray_test::ListViewCount(list), 3);
+  // Newest first.
+  EXPECT_EQ(tray_test::ListViewCell(list, 0, 1), "zh-CHS → en");
+  EXPECT_EQ(tray_test::ListViewCell(list, 0, 2), "早上好");
+  EXPECT_EQ(tray_test::ListViewCell(list, 0, 3), "[mock EN-US] 早上好");
+  EXPECT_EQ(tray_test::ListViewCell(list, 2, 2), "你好");
+
+  ASSERT_TRUE(tray_test::SetTextOf(GetDlgItem(history, tray::kControlHistorySearch), "morning"));
+  ASSERT_TRUE(tray_test::WaitUntil([&] { return tray_test::ListViewCount(list) == 1; }));
+  EXPECT_EQ(tray_test::ListViewCell(list, 0, 2), "Good morning");
+  ASSERT_TRUE(tray_test::Click(GetDlgItem(history, tray::kControlHistoryCopy)));
+  const std::optional<std::wstring> copied = ClipboardText();
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(Utf8Of(*copied), "Good morning\t[mock ZH-HANS] Good morning\r\n");
+
+  // Exported through the save dialog: every row that matches the search box.
+  ASSERT_TRUE(tray_test::SetTextOf(GetDlgItem(history, tray::kControlHistorySearch), ""));
+  const std::string csv = user + "\\history.csv";
+  PressLater(GetDlgItem(history, tray::kControlHistoryExport));
+  const HWND dialog = process.WaitForMessageBox();
+  ASSERT_TRUE(dialog);
+  const int fileNameControls[] = {0x47C /* cmb13 */, 0x480 /* edt1 */};
+  for (int control : fileNameControls) {
+    if (HWND name = GetDlgItem(dialog, control)) tray_test::SetTextOf(name, csv);
+  }
+  PressLater(GetDlgItem(dialog, IDOK));
+  ASSERT_TRUE(tray_test::WaitUntil([&] { return tray_test::ReadText(csv).has_value(); }));
+  const std::string exported = tray_test::ReadText(csv).value_or("");
+  EXPECT_EQ(exported.rfind("\xEF\xBB\xBF", 0), 0u);
+  EXPECT_TRUE(Contains(exported, "早上好")) << exported;
+  EXPECT_TRUE(Contains(exported, "Good morning")) << exported;
+  std::size_t lines = 0;
+  for (std::size_t at = exported.find("\r\n"); at != std::string::npos; at = exported.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, 4u);  // the header and three rows
+
+  // Cleared only after the confirmation.
+  PressLater(GetDlgItem(history, tray::kControlHistoryClear));
+  HWND confirm = process.WaitForMessageBox();
+  ASSERT_TRUE(confirm);
+  EXPECT_TRUE(Contains(tray_test::MessageBoxText(confirm), "要删除全部翻译记录吗")) << tray_test::MessageBoxText(confirm);
+  PostMessageW(confirm, WM_COMMAND, IDNO, 0);
+  ASSERT_TRUE(tray_test::WaitUntil([&] { return process.MessageBoxes().empty(); }));
+  EXPECT_EQ(tray_test::ListViewCount(list), 3);
+  PressLater(GetDlgItem(history, tray::kControlHistoryClear));
+  confirm = process.WaitForMessageBox();
+  ASSERT_TRUE(confirm);
+  PostMessageW(confirm, WM_COMMAND, IDYES, 0);
+  EXPECT_TRUE(tray_test::WaitUntil([&] { return tray_test::ListViewCount(list) == 0; }));
+}
+
 TEST(TrayProgram, TrayIconMenuCommandsAndLog) {
   const std::string user = tray_test::FreshUserFolder("menu");
   const unsigned short port = console_test::FreePort();
