@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the tray program's screenshots for docs/ under Wine's virtual desktop: its
-# settings window after a test, its log and its tray menu (tray_screenshots.exe brings
+# settings window after a test, its log, its history and its tray menu (tray_screenshots.exe brings
 # each one up and says when). Builds what it needs in build/win64 first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +21,7 @@ cd "$tree/bin"
   case "$name" in
     settings) crop=468x380+38+38 ;;
     log) crop=724x302+38+38 ;;
+    history) crop=804x302+38+38 ;;
     menu) crop=300x150+724+618 ;;
     *) continue ;;
   esac

@@ -1,5 +1,5 @@
 // Not a test: brings LexorinGateway.exe's windows up one after another for the docs'
-// screenshots (scripts/tray-screenshots.sh takes them). Prints "SHOT <name>" when a view
+// screenshots (scripts/tray-screenshots.sh takes them): settings, log, history, menu. Prints "SHOT <name>" when a view
 // is ready and holds it for three seconds. A mock DeepL inside this program answers the
 // settings window's test.
 #include <windows.h>
@@ -42,6 +42,7 @@ int main() {
   PostMessageW(settings, WM_CLOSE, 0, 0);
   gateway_test::Get(18080, "/v2/Http.svc/Translate?text=%E4%BD%A0%E5%A5%BD&from=zh-CHS&to=en");
   gateway_test::Get(18080, "/v2/Http.svc/Translate?text=Good%20morning&from=en&to=zh-CHS");
+  gateway_test::Get(18080, "/v2/Http.svc/Translate?text=%E4%BB%8A%E5%A4%A9%E5%A4%A9%E6%B0%94%E5%BE%88%E5%A5%BD&from=zh-CHS&to=en");
   gateway.Command(tray::kCommandLog);
   HWND log = gateway.WindowOf(tray::kLogWindowClass);
   tray_test::WaitUntil([&] { return IsWindowVisible(log) != FALSE; });
@@ -49,6 +50,13 @@ int main() {
   Shot("log");
 
   PostMessageW(log, WM_CLOSE, 0, 0);
+  gateway.Command(tray::kCommandHistory);
+  HWND history = gateway.WindowOf(tray::kHistoryWindowClass);
+  tray_test::WaitUntil([&] { return IsWindowVisible(history) != FALSE; });
+  SetWindowPos(history, nullptr, 40, 40, 800, 300, SWP_NOZORDER);
+  Shot("history");
+
+  PostMessageW(history, WM_CLOSE, 0, 0);
   SetCursorPos(990, 745);
   PostMessageW(gateway.TrayWindow(), tray::kTrayIconMessage, tray::kTrayIconId, WM_RBUTTONUP);
   Shot("menu");

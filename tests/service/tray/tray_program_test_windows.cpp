@@ -359,6 +359,29 @@ TEST(TrayProgram, HistoryListsSearchesCopiesExportsAndClears) {
   EXPECT_TRUE(tray_test::WaitUntil([&] { return tray_test::ListViewCount(list) == 0; }));
 }
 
+// The balloon itself cannot be read from outside; its words also go to the log.
+TEST(TrayProgram, ARefusedKeyIsToldOnce) {
+  const std::string user = tray_test::FreshUserFolder("attention");
+  const unsigned short port = console_test::FreePort();
+  mock::MockServer deepl(mock::DeepLProvider("right-key"));
+  tray_test::WriteText(tray_test::SettingsFile(user),
+                       SettingsText(port, "backend = \"deepl\"\n[deepl]\nkey = \"wrong-key\"\nendpoint = \"" +
+                                              deepl.BaseUrl() + "\"\n"));
+  TrayProcess process(user);
+  ASSERT_TRUE(tray_test::WaitUntil([&] { return gateway_test::Get(port, kTranslateHello).has_value(); }, 20000));
+  ASSERT_TRUE(gateway_test::Get(port, "/v2/Http.svc/Translate?text=again&from=en&to=zh-CHS"));
+  ASSERT_TRUE(process.Command(tray::kCommandLog));
+  const HWND log = process.WindowOf(tray::kLogWindowClass);
+  const std::string told = "翻译服务拒绝了密钥";
+  std::string text;
+  EXPECT_TRUE(tray_test::WaitUntil([&] {
+    text = tray_test::TextOf(GetDlgItem(log, tray::kControlLogText));
+    return Contains(text, told);
+  })) << text;
+  EXPECT_EQ(text.find(told), text.rfind(told)) << text;
+  EXPECT_FALSE(Contains(text, "wrong-key")) << text;
+}
+
 TEST(TrayProgram, TrayIconMenuCommandsAndLog) {
   const std::string user = tray_test::FreshUserFolder("menu");
   const unsigned short port = console_test::FreePort();
