@@ -226,7 +226,7 @@ void OnSave(HWND window) {
     return;
   }
   const bool startAtLogOn = Checked(Control(window, kControlStartAtLogOn));
-  if (!SetStartAtLogOn(startAtLogOn, ProgramFolder() + L"\\LexorinGateway.exe")) {
+  if (!SetStartAtLogOn(startAtLogOn, ProgramPath())) {
     SetStatus(window, texts::kRunKeyFailed);
     return;
   }

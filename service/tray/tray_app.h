@@ -39,6 +39,8 @@ class TrayApp {
   void OnCommand(WORD command);
   void OnOutcome(bool translated, int attention);
   void OnTaskbarMade();
+  // Windows is ending the session: the gateway stops, answering what is in progress.
+  void OnSessionEnd();
   void ShowSettings(const std::string& note);
 
  private:

@@ -57,6 +57,9 @@ LRESULT CALLBACK TrayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     case kShowSettingsMessage: app->ShowSettings(""); return 0;
     case kOutcomeMessage: app->OnOutcome(wParam != 0, static_cast<int>(lParam)); return 0;
     case WM_COMMAND: app->OnCommand(LOWORD(wParam)); return 0;
+    case WM_ENDSESSION:
+      if (wParam != FALSE) app->OnSessionEnd();
+      return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }
@@ -228,6 +231,11 @@ void TrayApp::OnOutcome(bool translated, int attention) {
     Log(words);
     trayIcon_->Notify(texts::kProgramName, words);
   }
+}
+
+void TrayApp::OnSessionEnd() {
+  host_.Stop();
+  trayIcon_->Remove();
 }
 
 void TrayApp::OnTaskbarMade() { trayIcon_->Add(TextOf(window_)); }

@@ -10,7 +10,8 @@ namespace tray {
 std::wstring SettingsFilePath();
 // %LOCALAPPDATA%\Lexorin: the rolling log (and the translation store).
 std::wstring DataFolder();
-// The folder this program runs from, without a trailing backslash.
+// This program's full path, and the folder it runs from (without a trailing backslash).
+std::wstring ProgramPath();
 std::wstring ProgramFolder();
 
 // The whole file; nullopt when it cannot be read (missing among other reasons).

@@ -54,15 +54,20 @@ std::wstring SettingsFilePath() {
 
 std::wstring DataFolder() { return UserFolder(L"LOCALAPPDATA", CSIDL_LOCAL_APPDATA) + L"\\Lexorin"; }
 
-std::wstring ProgramFolder() {
+std::wstring ProgramPath() {
   std::vector<wchar_t> path(MAX_PATH);
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return L".";
-    if (length < path.size()) return Parent(std::wstring(path.data(), length));
-    if (path.size() > 32768) return L".";
+    if (length == 0) return {};
+    if (length < path.size()) return std::wstring(path.data(), length);
+    if (path.size() > 32768) return {};
     path.resize(path.size() * 2);
   }
+}
+
+std::wstring ProgramFolder() {
+  const std::wstring folder = Parent(ProgramPath());
+  return folder.empty() ? L"." : folder;
 }
 
 std::optional<std::string> ReadWholeFile(const std::wstring& path) {
