@@ -43,7 +43,10 @@ std::wstring EnvironmentFor(const std::string& userFolder) {
   if (wchar_t* current = GetEnvironmentStringsW()) {
     for (const wchar_t* entry = current; *entry != L'\0'; entry += wcslen(entry) + 1) {
       const std::wstring text = entry;
-      if (StartsWithName(text, L"APPDATA") || StartsWithName(text, L"LOCALAPPDATA")) continue;
+      if (StartsWithName(text, L"APPDATA") || StartsWithName(text, L"LOCALAPPDATA") ||
+          StartsWithName(text, L"TEMP") || StartsWithName(text, L"TMP")) {
+        continue;
+      }
       std::wstring upper = text.substr(0, text.find(L'='));
       for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
       if (upper.rfind(L"LEXORIN_", 0) == 0 || upper.find(L"PROXY") != std::wstring::npos) continue;
@@ -53,6 +56,9 @@ std::wstring EnvironmentFor(const std::string& userFolder) {
   }
   block.append(L"APPDATA=" + Wide(userFolder + "\\roaming")).push_back(L'\0');
   block.append(L"LOCALAPPDATA=" + Wide(userFolder + "\\local")).push_back(L'\0');
+  // The programs it starts (Lexorin.exe) write into TEMP: the case's own.
+  block.append(L"TEMP=" + Wide(userFolder + "\\temp")).push_back(L'\0');
+  block.append(L"TMP=" + Wide(userFolder + "\\temp")).push_back(L'\0');
   block.push_back(L'\0');
   return block;
 }
@@ -97,6 +103,7 @@ std::string FreshUserFolder(const std::string& name) {
   std::filesystem::remove_all(folder, ignored);
   std::filesystem::create_directories(folder / "roaming" / "Lexorin");
   std::filesystem::create_directories(folder / "local");
+  std::filesystem::create_directories(folder / "temp");
   return folder.string();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Starts LexorinGateway.exe as a user's log-on would, with its own settings and data
-// folders (APPDATA and LOCALAPPDATA), and drives its windows from outside with Win32
+// Starts LexorinGateway.exe as a user's log-on would, with its own settings, data and
+// temporary folders (APPDATA, LOCALAPPDATA, TEMP), and drives its windows from outside with Win32
 // calls. Every call that talks to it is bounded in time; a message box left open fails
 // the test with its text instead of hanging it.
 #include <windows.h>
@@ -14,7 +14,7 @@ namespace tray_test {
 
 constexpr DWORD kTimeoutMs = 10000;
 
-// A fresh folder for one case's user files: roaming\ and local\ inside it.
+// A fresh folder for one case's user files: roaming\, local\ and temp\ inside it.
 std::string FreshUserFolder(const std::string& name);
 // Where the program keeps its settings file for that user folder.
 std::string SettingsFile(const std::string& userFolder);

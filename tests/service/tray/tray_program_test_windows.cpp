@@ -423,6 +423,34 @@ TEST(TrayProgram, TrayIconMenuCommandsAndLog) {
   EXPECT_FALSE(gateway_test::Get(port, kTranslateHello));
 }
 
+// 打开 Lexorin starts the program beside the gateway, in its own folder.
+TEST(TrayProgram, OpenLexorinStartsTheProgramBesideIt) {
+  const std::string user = tray_test::FreshUserFolder("open-lexorin");
+  tray_test::WriteText(tray_test::SettingsFile(user), SettingsText(console_test::FreePort(), ""));
+  const std::filesystem::path folder = std::filesystem::path(user) / "program";
+  std::filesystem::create_directories(folder);
+  for (const char* program : {"LexorinGateway.exe", "Lexorin.exe"}) {
+    std::filesystem::copy_file(console_test::ProgramFolder() + "\\" + program, folder / program);
+  }
+  TrayProcess process(user, folder.string());
+  ASSERT_TRUE(process.TrayWindow());
+  ASSERT_TRUE(process.Command(tray::kCommandOpenLexorin));
+  HWND lexorin = nullptr;
+  EXPECT_TRUE(tray_test::WaitUntil([&] { return (lexorin = FindWindowW(L"LexorinMainWindow", nullptr)) != nullptr; }))
+      << "no Lexorin window";
+  EXPECT_TRUE(process.MessageBoxes().empty());
+  if (lexorin == nullptr) return;
+  DWORD lexorinProcess = 0;
+  GetWindowThreadProcessId(lexorin, &lexorinProcess);
+  EXPECT_NE(lexorinProcess, process.ProcessId());
+  HANDLE handle = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, lexorinProcess);
+  PostMessageW(lexorin, WM_CLOSE, 0, 0);
+  if (handle != nullptr) {
+    if (WaitForSingleObject(handle, tray_test::kTimeoutMs) != WAIT_OBJECT_0) TerminateProcess(handle, 1);
+    CloseHandle(handle);
+  }
+}
+
 TEST(TrayProgram, ASecondStartBringsUpTheFirstOnesSettings) {
   const std::string user = tray_test::FreshUserFolder("second");
   tray_test::WriteText(tray_test::SettingsFile(user), SettingsText(console_test::FreePort(), ""));
