@@ -66,7 +66,7 @@ class FallbackBackend : public Backend {
           deadline - std::chrono::steady_clock::now());
       const std::string name = backends_[i]->Name();
       if (left.count() <= 0) {
-        tried += ", " + name + " not asked (no time left)";
+        tried += "; " + name + " not asked (no time left)";
         break;
       }
       TranslationResult result = AskWithin(backends_[i], request, left);
@@ -74,7 +74,7 @@ class FallbackBackend : public Backend {
         if (i > 0) log_("fallback: " + tried.substr(2) + "; " + name + " served");
         return result;
       }
-      tried += ", " + name + " " + FailureText(result);
+      tried += "; " + name + " failed: " + FailureText(result);
       if (i == 0) first = std::move(result);
     }
     log_("fallback: " + tried.substr(2) + "; none served");
@@ -90,11 +90,10 @@ class FallbackBackend : public Backend {
 }  // namespace
 
 std::string FailureText(const TranslationResult& result) {
+  if (!result.cause.empty()) return result.cause;  // names the kind and the provider's status
   std::string text = OutcomeText(result.outcome);
-  std::string detail;
-  if (result.upstreamStatus != 0) detail = "HTTP " + std::to_string(result.upstreamStatus);
-  if (!result.cause.empty()) detail += (detail.empty() ? "" : ": ") + result.cause;
-  return detail.empty() ? text : text + " (" + detail + ")";
+  if (result.upstreamStatus != 0) text += " (HTTP " + std::to_string(result.upstreamStatus) + ")";
+  return text;
 }
 
 std::unique_ptr<Backend> WithFallback(std::vector<std::shared_ptr<Backend>> backends,

@@ -21,7 +21,8 @@ std::unique_ptr<Backend> WithFallback(std::vector<std::shared_ptr<Backend>> back
                                       std::function<void(const std::string&)> log,
                                       std::chrono::milliseconds budget = kFallbackBudget);
 
-// "rate limited (HTTP 429: too many requests)", for the console line.
+// Why a provider failed, for the console line: the backend's cause, else the kind of
+// failure and the provider's status.
 std::string FailureText(const TranslationResult& result);
 
 }  // namespace gateway

@@ -27,7 +27,9 @@ const char* const kMigrations[] = {
     "  translation TEXT NOT NULL,"
     "  milliseconds INTEGER NOT NULL,"
     "  from_memory INTEGER NOT NULL);"
-    "CREATE INDEX translations_lookup ON translations(lookup_key, time_ms);",
+    // A repeat is looked up among the provider's own answers only: the rows served from
+    // memory (many, for a text asked often) are never walked through.
+    "CREATE INDEX translations_lookup ON translations(lookup_key, from_memory, time_ms);",
 };
 constexpr int kSchemaVersion = static_cast<int>(sizeof kMigrations / sizeof kMigrations[0]);
 
@@ -46,13 +48,13 @@ std::int64_t NowMs() {
 // keys run together. Only narrows the search: the parts themselves are compared too.
 std::int64_t LookupKey(const MemoryKey& key) {
   std::uint64_t hash = 14695981039346656037ull;
-  for (const std::string* part : {&key.identity, &key.from, &key.to, &key.text}) {
-    for (unsigned char c : *part) {
-      hash ^= c;
-      hash *= 1099511628211ull;
-    }
-    hash ^= 0;
+  const auto mix = [&hash](unsigned char byte) {
+    hash ^= byte;
     hash *= 1099511628211ull;
+  };
+  for (const std::string* part : {&key.identity, &key.from, &key.to, &key.text}) {
+    for (char c : *part) mix(static_cast<unsigned char>(c));
+    mix(0);
   }
   return static_cast<std::int64_t>(hash);
 }

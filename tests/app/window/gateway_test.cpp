@@ -3,7 +3,8 @@
 // translation arrives in the result box byte for byte. The CTest fixture starts the mock
 // and the gateway with the backend named in LEXORIN_GATEWAY_BACKEND; a mock translates T
 // into "[mock TO] T", TO being the provider's target code (the model for a chat server),
-// and fails every request whose text holds LEXORIN_MOCK_FAIL_ON.
+// and fails every request whose text holds LEXORIN_MOCK_FAIL_ON. With the fallback
+// backend the gateway asks a mock Azure, then a mock chat server when Azure fails.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,6 +74,11 @@ TEST_F(ThroughTheGateway, ResultBoxHoldsTheProvidersTranslation) {
       // The model is the fixture's LEXORIN_OPENAI_MODEL.
       {"openai", kChineseToEnglish, chinese, u8"[mock e2e-model] 你好，世界！丂\r\n价格：5€"},
       {"openai", kEnglishToChinese, english, u8"[mock e2e-model] Tom & Jerry <3>\r\nsecond line"},
+      // Azure first; a text holding the fixture's LEXORIN_MOCK_RATE_LIMIT_ON is
+      // rate-limited there and served by the OpenAI-compatible server next.
+      {"fallback", kChineseToEnglish, chinese, u8"[mock en] 你好，世界！丂\r\n价格：5€"},
+      {"fallback", kChineseToEnglish, u8"你好 mock-busy", u8"[mock e2e-model] 你好 mock-busy"},
+      {"fallback", kEnglishToChinese, "Tom mock-busy\r\n<3>", u8"[mock e2e-model] Tom mock-busy\r\n<3>"},
   };
   int run = 0;
   for (const auto& c : cases) {

@@ -166,8 +166,11 @@ void PrintCached(unsigned short gatewayPort) {
     };
     std::vector<double> firsts;
     for (int i = 0; i < 50; ++i) {
-      std::string number = std::to_string(10000000 + serial++);  // 8 digits, each text new
-      const std::string text = number + TextOfSize(bytes - number.size());
+      // 8 digits in place of the first characters make each text new at the same length
+      // (30 KB is V2's most: 10,000 characters).
+      const std::string number = std::to_string(10000000 + serial++);
+      const std::string text = bytes < 100 ? number + TextOfSize(bytes - number.size())
+                                           : number + TextOfSize(bytes).substr(3 * number.size());
       const Clock::time_point start = Clock::now();
       const auto reply = connection.Get(targetOf(text));
       if (!reply || reply->status != 200) {

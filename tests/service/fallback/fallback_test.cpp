@@ -74,7 +74,7 @@ TEST(Fallback, EveryFailureOfTheFirstHandsTheRequestToTheNext) {
     EXPECT_EQ(result.text, "Hallo") << failing.what;
     EXPECT_EQ(second->calls, 1) << failing.what;
     ASSERT_EQ(lines.size(), 1u) << failing.what;
-    EXPECT_EQ(lines[0], "fallback: deepl " + FailureText(failing.result) + "; azure served");
+    EXPECT_EQ(lines[0], "fallback: deepl failed: " + std::string(failing.result.cause) + "; azure served");
   }
 }
 
@@ -102,9 +102,19 @@ TEST(Fallback, WhenAllFailTheProgramGetsTheFirstFailure) {
     EXPECT_EQ(result.upstreamStatus, failing.result.upstreamStatus) << failing.what;
     EXPECT_EQ(result.retryAfterSeconds, failing.result.retryAfterSeconds) << failing.what;
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "fallback: deepl " + FailureText(failing.result) +
-                            ", azure key refused (HTTP 401: no key), openai failed (down); none served");
+    EXPECT_EQ(lines[0], "fallback: deepl failed: " + std::string(failing.result.cause) +
+                            "; azure failed: no key; openai failed: down; none served");
   }
+}
+
+TEST(Fallback, AFailureWithoutACauseIsNamedByItsKindAndStatus) {
+  auto first = std::make_shared<ScriptedBackend>("deepl", Failure(Outcome::kRateLimited, 456, ""));
+  auto second = std::make_shared<ScriptedBackend>("azure", Failure(Outcome::kTimedOut, 0, ""));
+  std::vector<std::string> lines;
+  WithFallback({first, second}, [&](const std::string& line) { lines.push_back(line); })
+      ->Translate({"hello", "en", "de"});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "fallback: deepl failed: rate limited (HTTP 456); azure failed: timed out; none served");
 }
 
 TEST(Fallback, EverythingHappensWithinTheProgramsWait) {

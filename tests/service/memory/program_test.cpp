@@ -209,7 +209,7 @@ TEST(MemoryProgram, FallbackServesFromTheNextProviderAndRemembersItUnderIt) {
   EXPECT_EQ(served->status, 200) << served->body;
   EXPECT_TRUE(gateway.process().WaitForLine("; deepl served", std::chrono::seconds(5)))
       << gateway.process().Output();
-  EXPECT_NE(gateway.process().Output().find("fallback: azure rate limited (HTTP 429"), std::string::npos)
+  EXPECT_NE(gateway.process().Output().find("fallback: azure failed: rate limited (HTTP 429)"), std::string::npos)
       << gateway.process().Output();
 
   // Both failing: the program gets the first one's failure.

@@ -17,11 +17,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mock-provider azure|deepl|libretranslate|openai [--key KEY] [--model MODEL]\n"
-    "                     [--fail-on TEXT] [--port-file PATH]\n"
+    "                     [--fail-on TEXT] [--rate-limit-on TEXT] [--port-file PATH]\n"
     "  --key KEY        the key the mock accepts (default: mock-key; libretranslate and\n"
     "                   openai accept any request when it is \"\")\n"
     "  --model MODEL    the model an openai mock serves (default: mock-model)\n"
     "  --fail-on TEXT   requests whose body holds TEXT get the provider's HTTP 500\n"
+    "  --rate-limit-on TEXT  requests whose body holds TEXT get HTTP 429 (Retry-After: 1)\n"
     "  --port-file PATH where to write the port once listening\n";
 
 mock::Handler ProviderHandler(const std::string& provider, const std::string& key,
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   std::string key = "mock-key";
   std::string model = "mock-model";
   std::string failOn;
+  std::string rateLimitOn;
   std::string portFile;
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
       model = value;
     } else if (option == "--fail-on") {
       failOn = value;
+    } else if (option == "--rate-limit-on") {
+      rateLimitOn = value;
     } else if (option == "--port-file") {
       portFile = value;
     } else {
@@ -78,9 +82,14 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  mock::MockServer server([answer, failOn](const mock::RecordedRequest& request) {
+  mock::MockServer server([answer, failOn, rateLimitOn](const mock::RecordedRequest& request) {
     if (!failOn.empty() && request.body.find(failOn) != std::string::npos) {
       return mock::JsonReply(500, R"({"error":{"code":500000,"message":"mock failure"}})");
+    }
+    if (!rateLimitOn.empty() && request.body.find(rateLimitOn) != std::string::npos) {
+      mock::Reply limited = mock::JsonReply(429, R"({"error":{"code":429001,"message":"mock rate limit"}})");
+      limited.headers.emplace_back("Retry-After", "1");
+      return limited;
     }
     return answer(request);
   });
