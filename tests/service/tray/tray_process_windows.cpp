@@ -122,17 +122,25 @@ std::optional<std::string> ReadText(const std::string& path) {
   return text.str();
 }
 
+// The text can change between asking its length and reading it (a worker's result
+// arriving): read again until the length read after matches what was copied.
 std::string TextOf(HWND window) {
-  DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kTimeoutMs, &length)) return {};
-  std::wstring text(length + 1, L'\0');
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
-                           kTimeoutMs, &copied)) {
-    return {};
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kTimeoutMs, &length)) return {};
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    DWORD_PTR after = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
+                             kTimeoutMs, &copied) ||
+        !SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kTimeoutMs, &after)) {
+      return {};
+    }
+    if (after != copied) continue;
+    text.resize(copied);
+    return Utf8(text);
   }
-  text.resize(copied);
-  return Utf8(text);
+  return {};
 }
 
 bool SetTextOf(HWND window, const std::string& utf8) {

@@ -326,6 +326,7 @@ TEST(TrayProgram, HistoryListsSearchesCopiesExportsAndClears) {
 
   // Exported through the save dialog: every row that matches the search box.
   ASSERT_TRUE(tray_test::SetTextOf(GetDlgItem(history, tray::kControlHistorySearch), ""));
+  ASSERT_TRUE(tray_test::WaitUntil([&] { return tray_test::ListViewCount(list) == 3; }));
   const std::string csv = user + "\\history.csv";
   PressLater(GetDlgItem(history, tray::kControlHistoryExport));
   const HWND dialog = process.WaitForMessageBox();
