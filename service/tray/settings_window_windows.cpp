@@ -22,7 +22,6 @@ namespace tray {
 
 struct SettingsWindow::State {
   ApplySettings apply;
-  bool testRunning = false;
 };
 
 namespace {
@@ -186,14 +185,12 @@ void RunModelList(HWND window, TraySettings settings) {
 }
 
 void OnTest(HWND window) {
-  SettingsWindow::State* state = StateOf(window);
   const TraySettings settings = OnScreen(window);
   const std::string missing = MissingFor(settings);
   if (!missing.empty()) {
     SetStatus(window, missing);
     return;
   }
-  state->testRunning = true;
   EnableWindow(Control(window, kControlTest), FALSE);
   SetStatus(window, texts::kTesting);
   std::thread(RunTest, window, settings).detach();
@@ -236,7 +233,6 @@ void OnSave(HWND window) {
 
 void OnTestDone(HWND window, LPARAM words) {
   std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(words));
-  StateOf(window)->testRunning = false;
   EnableWindow(Control(window, kControlTest), TRUE);
   SetStatus(window, *text);
 }
