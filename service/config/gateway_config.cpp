@@ -58,6 +58,8 @@ std::string TakeSettings(const FileSettings& file, const Environment& environmen
     settings.timeouts.connect = own.connectTimeout.value_or(settings.timeouts.connect);
     settings.timeouts.total = own.timeout.value_or(settings.timeouts.total);
     settings.languageOverrides = own.languages;
+    settings.maxTokens = own.maxTokens.value_or(0);
+    settings.extra = own.extra.value_or("");
     caBundle = own.caBundle.value_or("");
   }
   const BackendInfo* info = FindBackend(backend);

@@ -44,6 +44,7 @@ class ObservedBackend : public Backend {
       : inner_(std::move(inner)), observe_(std::move(observe)) {}
   const char* Name() const override { return inner_->Name(); }
   std::string CheckAtStart() override { return inner_->CheckAtStart(); }
+  bool Usable() const override { return inner_->Usable(); }
   TranslationResult Translate(const TranslationRequest& request) override {
     TranslationResult result = inner_->Translate(request);
     observe_(result);
@@ -173,7 +174,14 @@ GatewayStart GatewayCore::Start(const GatewayConfig& config, LogLine log,
     log("fallback: " + order);
   }
   LogLines(log, memoryLines);
-  LogLines(log, backend->CheckAtStart());
+  std::string checked = backend->CheckAtStart();
+  if (!backend->Usable()) {
+    // A backend that cannot work with these settings (a chat server listing several models,
+    // none chosen): its line is the problem, and the start stops.
+    while (!checked.empty() && checked.back() == '\n') checked.pop_back();
+    return Refused(checked, 2);
+  }
+  LogLines(log, checked);
 
   GatewayStart start;
   start.gateway.reset(new GatewayCore(std::move(impl)));

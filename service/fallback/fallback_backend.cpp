@@ -14,6 +14,7 @@ const char* OutcomeText(Outcome outcome) {
     case Outcome::kBadRequest: return "request refused";
     case Outcome::kKeyRefused: return "key refused";
     case Outcome::kRateLimited: return "rate limited";
+    case Outcome::kBusy: return "busy";
     case Outcome::kTimedOut: return "timed out";
     case Outcome::kUpstreamFailed: return "failed";
   }
@@ -55,6 +56,14 @@ class FallbackBackend : public Backend {
       lines += found;
     }
     return lines;
+  }
+
+  // Every provider listed must be able to work: the file names each one on purpose.
+  bool Usable() const override {
+    for (const std::shared_ptr<Backend>& backend : backends_) {
+      if (!backend->Usable()) return false;
+    }
+    return true;
   }
 
   TranslationResult Translate(const TranslationRequest& request) override {

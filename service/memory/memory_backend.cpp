@@ -26,6 +26,7 @@ class MemoryBackend : public Backend {
 
   const char* Name() const override { return inner_->Name(); }
   std::string CheckAtStart() override { return inner_->CheckAtStart(); }
+  bool Usable() const override { return inner_->Usable(); }
 
   TranslationResult Translate(const TranslationRequest& request) override {
     const auto started = std::chrono::steady_clock::now();

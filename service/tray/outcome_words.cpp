@@ -43,6 +43,9 @@ std::string TestOutcomeWords(const TranslationResult& result) {
       }
       return "失败：请求太频繁，服务暂时限流" + status + "。请等 " +
              std::to_string(result.retryAfterSeconds) + " 秒后再试。";
+    case Outcome::kBusy:
+      return "失败：服务正忙（正在加载或过载）" + status + "。请等 " +
+             std::to_string(result.retryAfterSeconds) + " 秒后再试。";
     case Outcome::kTimedOut:
       return "失败：超时，服务在规定时间内没有回答。请稍后再试，或检查地址。";
     case Outcome::kUnsupportedDirection:

@@ -153,7 +153,6 @@ std::string MissingFor(const TraySettings& settings) {
   const gateway::BackendInfo* info = gateway::FindBackend(settings.backend);
   if (info == nullptr) return {};
   if (info->keyRequired && settings.key.empty()) return "请先填写密钥。";
-  if (info->modelVariable != nullptr && settings.model.empty()) return "请先填写或选择模型。";
   return {};
 }
 
@@ -163,8 +162,15 @@ void RunTest(HWND window, TraySettings settings) {
   std::unique_ptr<gateway::Backend> backend = gateway::MakeBackend(
       settings.backend, BackendSettingsOf(settings), gateway::MakeUpstreamClient({}), &problem);
   auto words = std::make_unique<std::string>();
+  std::string checked;
+  if (backend) checked = backend->CheckAtStart();
   if (!backend) {
     *words = "设置有误：" + problem;
+  } else if (!backend->Usable()) {
+    // The gateway would not start with these settings either (a chat server listing
+    // several models, none chosen): its own line says why.
+    while (!checked.empty() && checked.back() == '\n') checked.pop_back();
+    *words = "设置有误：" + checked;
   } else {
     gateway::TranslationRequest request;
     request.text = kTestText;

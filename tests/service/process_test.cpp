@@ -43,7 +43,6 @@ TEST(GatewayProgram, BadConfigurationStopsTheStartWithOneLine) {
       {"unknown backend", {"--backend", "nope"}, nullptr, "unknown backend 'nope'"},
       {"unknown backend in the file", {}, "backend = \"nope\"\n", "unknown backend 'nope'"},
       {"missing key", {"--backend", "azure"}, nullptr, "LEXORIN_AZURE_KEY"},
-      {"missing model", {"--backend", "openai"}, nullptr, "LEXORIN_OPENAI_MODEL"},
       {"unreadable file", {"--config", "/nonexistent/lexorin.toml"}, nullptr,
        "cannot read the configuration file /nonexistent/lexorin.toml"},
       {"file not TOML", {}, "port = \n", ":1:"},
@@ -55,6 +54,11 @@ TEST(GatewayProgram, BadConfigurationStopsTheStartWithOneLine) {
       {"time-out not a number", {}, "[openai]\ntimeout = \"long\"\n", "timeout in [openai] must be"},
       {"time-out zero", {}, "[openai]\ntimeout = 0\n", "timeout in [openai] must be"},
       {"not a V2 code", {}, "[deepl.languages]\nxx = \"XX\"\n", "'xx' in [deepl.languages]"},
+      {"token ceiling zero", {}, "[openai]\nmax_tokens = 0\n", "max_tokens in [openai] must be"},
+      {"extra for a translation service", {"--backend", "deepl"}, "[deepl]\nkey = \"k\"\n[deepl.extra]\nx = 1\n",
+       "takes neither max_tokens nor extra"},
+      {"extra setting the model", {"--backend", "openai"}, "[openai.extra]\nmodel = \"x\"\n",
+       "extra cannot set \"model\""},
       {"endpoint not a URL", {"--backend", "libretranslate", "--endpoint", "ftp://x"}, nullptr,
        "endpoint"},
       {"listening beyond loopback", {"--listen", "0.0.0.0"}, nullptr, "--allow-remote"},
@@ -122,6 +126,34 @@ TEST(GatewayProgram, ListeningBeyondLoopbackIsAnnounced) {
   EXPECT_TRUE(gateway.WaitForLine("REMOTE: listening on 0.0.0.0", std::chrono::seconds(10)));
   gateway.Signal(SIGINT);
   EXPECT_EQ(gateway.Wait(std::chrono::seconds(10)).exitCode, 0);
+}
+
+// The README's example: a local chat server and no model named. The one model it lists is
+// used and named; a server listing several stops the start, naming them.
+TEST(GatewayProgram, AChatServerWithOneModelNeedsNoModelConfigured) {
+  mock::MockServer oneModel(mock::ChatServer({"", {"qwen3:0.6b"}}));
+  const std::string port = std::to_string(gateway_test::FreePort());
+  GatewayProcess gateway(kGateway, {"--backend", "openai", "--endpoint", oneModel.BaseUrl(), "--port", port},
+                         kNoKeys);
+  ASSERT_TRUE(gateway.WaitForLine("openai uses model qwen3:0.6b, the one the server lists",
+                                  std::chrono::seconds(10)))
+      << gateway.Output();
+  const auto reply = gateway_test::Get(static_cast<unsigned short>(std::stoi(port)),
+                                       "/v2/Http.svc/Translate?appId=X&text=hello&from=zh-CHS&to=en");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_NE(reply->body.find("[mock qwen3:0.6b] hello"), std::string::npos) << reply->body;
+  gateway.Signal(SIGTERM);
+  EXPECT_EQ(gateway.Wait(std::chrono::seconds(10)).exitCode, 0);
+
+  mock::MockServer twoModels(mock::ChatServer({"", {"qwen3:0.6b", "gemma3:1b"}}));
+  const Finished stopped = RunGateway(
+      kGateway, {"--backend", "openai", "--endpoint", twoModels.BaseUrl(), "--port", port}, kNoKeys);
+  EXPECT_NE(stopped.exitCode, 0);
+  EXPECT_NE(stopped.exitCode, -1);
+  EXPECT_EQ(stopped.exitCode, 2);
+  EXPECT_EQ(stopped.err.find('\n'), stopped.err.size() - 1) << stopped.err;
+  EXPECT_NE(stopped.err.find("to one of: qwen3:0.6b gemma3:1b"), std::string::npos) << stopped.err;
 }
 
 // A provider's failures reach the program as their status, each with one console line

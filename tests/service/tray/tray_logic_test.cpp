@@ -133,6 +133,7 @@ TEST(TrayOutcomeWords, EachFailureKindInItsOwnWords) {
       {"chat quota", Result(Outcome::kRateLimited, 429, gateway::kQuotaRetryAfterSeconds), "额度已用完",
        tray::Attention::kQuotaSpent},
       {"rate limit", Result(Outcome::kRateLimited, 429, 7), "请等 7 秒", tray::Attention::kNone},
+      {"busy", Result(Outcome::kBusy, 503, 20), "服务正忙", tray::Attention::kNone},
       {"time-out", Result(Outcome::kTimedOut, 0), "超时", tray::Attention::kUnreachable},
       {"unreachable", Result(Outcome::kUpstreamFailed, 0), "连不上服务器", tray::Attention::kUnreachable},
       {"model missing", Result(Outcome::kBadRequest, 404), "没有这个模型", tray::Attention::kNone},
