@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the portable Windows package, build/package/Lexorin-<version>-win64.zip: Lexorin.exe,
-# lexorin-service.exe, a sample configuration for each backend and README.txt, in one
-# folder. The version is the project's (CMakeLists.txt), as in the program's version
-# resource. Only the program and the gateway are built (no tests).
+# LexorinGateway.exe, lexorin-service.exe, a sample configuration for each backend and
+# README.txt, in one folder. The version is the project's (CMakeLists.txt), as in the
+# programs' version resources. Only the program and the gateways are built (no tests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${LEXORIN_BUILD_ROOT:-$root/build}

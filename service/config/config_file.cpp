@@ -101,6 +101,7 @@ BackendFileSettings ReadBackendTable(const std::string& path, const std::string&
     std::optional<std::string> BackendFileSettings::*field;
   } strings[] = {
       {"endpoint", &BackendFileSettings::endpoint}, {"key", &BackendFileSettings::key},
+      {"key_protected", &BackendFileSettings::keyProtected},
       {"region", &BackendFileSettings::region},     {"model", &BackendFileSettings::model},
       {"ca_bundle", &BackendFileSettings::caBundle},
   };

@@ -6,6 +6,8 @@
 //   fallback = ["deepl", "libretranslate"]
 //   [azure]                      one table per backend, each setting optional
 //   endpoint = "https://..."     key = "..."   region = "..."   model = "..."
+//   key_protected = "..."        on Windows: the key encrypted for the user (DPAPI, base64),
+//                                as LexorinGateway saves it; in place of key
 //   connect_timeout = 5          timeout = 25   (seconds)
 //   ca_bundle = "/etc/ssl/certs/ca-certificates.crt"
 //   [azure.languages]            V2 code = the provider's code; "" takes a language away
@@ -24,6 +26,7 @@ namespace gateway {
 struct BackendFileSettings {
   std::optional<std::string> endpoint;
   std::optional<std::string> key;
+  std::optional<std::string> keyProtected;
   std::optional<std::string> region;
   std::optional<std::string> model;
   std::optional<std::string> caBundle;

@@ -7,6 +7,7 @@
 #include "backends/backend_factory.h"
 #include "config/config_file.h"
 #include "config/data_folder.h"
+#include "config/protected_key.h"
 
 namespace gateway {
 namespace {
@@ -33,14 +34,25 @@ void TakeVariable(const Environment& environment, const char* variable, std::str
   if (set && !set->empty()) value = *set;
 }
 
-// The named backend's settings: its own table in the file, then its variables.
-void TakeSettings(const FileSettings& file, const Environment& environment,
-                  const std::string& backend, BackendSettings& settings, std::string& caBundle) {
+// The named backend's settings: its own table in the file, then its variables. Returns ""
+// or why the table's key cannot be used.
+std::string TakeSettings(const FileSettings& file, const Environment& environment,
+                         const std::string& backend, BackendSettings& settings, std::string& caBundle) {
   const auto fromFile = file.backends.find(backend);
   if (fromFile != file.backends.end()) {
     const BackendFileSettings& own = fromFile->second;
     settings.endpoint = own.endpoint.value_or("");
     settings.key = own.key.value_or("");
+    if (own.keyProtected) {
+      if (own.key) return "[" + backend + "] sets both key and key_protected";
+      const std::optional<std::string> key = UnprotectKey(*own.keyProtected);
+      if (!key) {
+        return "key_protected in [" + backend +
+               "] cannot be decrypted: it is read only on Windows, by the user who saved it; "
+               "save the key again or set key";
+      }
+      settings.key = *key;
+    }
     settings.region = own.region.value_or("");
     settings.model = own.model.value_or("");
     settings.timeouts.connect = own.connectTimeout.value_or(settings.timeouts.connect);
@@ -58,6 +70,7 @@ void TakeSettings(const FileSettings& file, const Environment& environment,
   for (const EnvironmentSetting& setting : EnvironmentSettings()) {
     if (backend == setting.backend) TakeVariable(environment, setting.variable, settings.*setting.field);
   }
+  return {};
 }
 
 std::string ProblemWith(const std::string& backend, const BackendSettings& settings,
@@ -120,7 +133,11 @@ ConfigResult LoadConfig(const CommandLine& commandLine, const Environment& envir
     if (!read.settings) return Problem(read.problem);
     file = std::move(*read.settings);
   }
+  return ConfigFromFile(file, commandLine, environment);
+}
 
+ConfigResult ConfigFromFile(const FileSettings& file, const CommandLine& commandLine,
+                            const Environment& environment) {
   GatewayConfig config;
   config.backend = commandLine.backend.value_or(file.backend.value_or(config.backend));
   const BackendInfo* info = FindBackend(config.backend);
@@ -132,11 +149,12 @@ ConfigResult LoadConfig(const CommandLine& commandLine, const Environment& envir
   config.allowRemote = commandLine.allowRemote || file.allowRemote.value_or(false);
   config.verbose = commandLine.verbose || file.verbose.value_or(false);
 
-  TakeSettings(file, environment, config.backend, config.settings, config.caBundle);
+  std::string problem = TakeSettings(file, environment, config.backend, config.settings, config.caBundle);
+  if (!problem.empty()) return Problem(problem);
   BackendSettings& settings = config.settings;
   if (commandLine.endpoint) settings.endpoint = *commandLine.endpoint;
 
-  std::string problem = ProblemWith(config.backend, settings, config.caBundle);
+  problem = ProblemWith(config.backend, settings, config.caBundle);
   if (!problem.empty()) return Problem(problem);
 
   MemoryConfig& memory = config.memory;
@@ -153,8 +171,8 @@ ConfigResult LoadConfig(const CommandLine& commandLine, const Environment& envir
     if (!problem.empty()) return Problem(problem);
     FallbackConfig next;
     next.backend = name;
-    TakeSettings(file, environment, name, next.settings, next.caBundle);
-    problem = ProblemWith(name, next.settings, next.caBundle);
+    problem = TakeSettings(file, environment, name, next.settings, next.caBundle);
+    if (problem.empty()) problem = ProblemWith(name, next.settings, next.caBundle);
     if (!problem.empty()) return Problem(problem);
     config.fallback.push_back(std::move(next));
   }

@@ -9,6 +9,7 @@
 
 #include "backends/backend.h"
 #include "config/command_line.h"
+#include "config/config_file.h"
 
 namespace gateway {
 
@@ -67,6 +68,9 @@ struct ConfigResult {
 };
 
 ConfigResult LoadConfig(const CommandLine& commandLine, const Environment& environment);
+// The same from a file already read (the command line's configFile is not read again).
+ConfigResult ConfigFromFile(const FileSettings& file, const CommandLine& commandLine,
+                            const Environment& environment);
 
 // The secrets a configuration holds, for keeping them out of every line and answer.
 std::vector<std::string> Secrets(const GatewayConfig& config);

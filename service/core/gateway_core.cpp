@@ -37,6 +37,25 @@ GatewayStart Refused(std::string problem, int exitCode) {
   return start;
 }
 
+// The backend, with each outcome told to an observer.
+class ObservedBackend : public Backend {
+ public:
+  ObservedBackend(std::shared_ptr<Backend> inner, TranslationObserver observe)
+      : inner_(std::move(inner)), observe_(std::move(observe)) {}
+  const char* Name() const override { return inner_->Name(); }
+  std::string CheckAtStart() override { return inner_->CheckAtStart(); }
+  bool Usable() const override { return inner_->Usable(); }
+  TranslationResult Translate(const TranslationRequest& request) override {
+    TranslationResult result = inner_->Translate(request);
+    observe_(result);
+    return result;
+  }
+
+ private:
+  std::shared_ptr<Backend> inner_;
+  TranslationObserver observe_;
+};
+
 HttpHandler MakeHandler(const GatewayConfig& config, std::shared_ptr<Backend> backend,
                         const LogLine& log) {
   V2ServiceOptions v2Options;
@@ -109,7 +128,8 @@ struct GatewayCore::Impl {
 GatewayCore::GatewayCore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GatewayCore::~GatewayCore() = default;
 
-GatewayStart GatewayCore::Start(const GatewayConfig& config, LogLine log) {
+GatewayStart GatewayCore::Start(const GatewayConfig& config, LogLine log,
+                                TranslationObserver observe) {
   const std::optional<bool> loopback = IsLoopbackAddress(config.listen);
   if (!loopback) return Refused("'" + config.listen + "' is not an IP address to listen on", 2);
   if (!*loopback && !config.allowRemote) {
@@ -142,6 +162,7 @@ GatewayStart GatewayCore::Start(const GatewayConfig& config, LogLine log) {
     backend = WithFallback(std::move(providers),
                            [log, secrets](const std::string& line) { log(Redact(line, secrets)); });
   }
+  if (observe) backend = std::make_shared<ObservedBackend>(std::move(backend), std::move(observe));
 
   auto impl = std::make_unique<Impl>(MakeHandler(config, backend, log));
   const std::string listenProblem = impl->server.Listen(config.listen, config.port);

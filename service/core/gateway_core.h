@@ -2,15 +2,21 @@
 // The gateway itself, shared by its two faces (the command line and the Windows tray
 // program), so they can never answer differently: from a loaded configuration to a server
 // listening on its address, answering through the configured backend.
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "backends/backend.h"
 #include "config/gateway_config.h"
 #include "server/http_exchange.h"
 
 namespace gateway {
 
 class GatewayCore;
+
+// Told of every outcome of the backend (on the connection's thread; several at once), for
+// a face that counts translations or tells its user of a failure to act on.
+using TranslationObserver = std::function<void(const TranslationResult&)>;
 
 struct GatewayStart {
   std::unique_ptr<GatewayCore> gateway;  // null when it could not start
@@ -22,7 +28,8 @@ class GatewayCore {
  public:
   // Checks the address, makes the backend and listens; on success the start lines
   // (address, backend, warnings, the backend's own checks) have gone to log.
-  static GatewayStart Start(const GatewayConfig& config, LogLine log);
+  static GatewayStart Start(const GatewayConfig& config, LogLine log,
+                            TranslationObserver observe = {});
   ~GatewayCore();
   GatewayCore(const GatewayCore&) = delete;
   GatewayCore& operator=(const GatewayCore&) = delete;

@@ -14,9 +14,9 @@ const char* OutcomeText(Outcome outcome) {
     case Outcome::kBadRequest: return "request refused";
     case Outcome::kKeyRefused: return "key refused";
     case Outcome::kRateLimited: return "rate limited";
+    case Outcome::kBusy: return "busy";
     case Outcome::kTimedOut: return "timed out";
     case Outcome::kUpstreamFailed: return "failed";
-    case Outcome::kBusy: return "busy";
   }
   return "failed";
 }

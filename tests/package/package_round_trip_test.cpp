@@ -1,6 +1,7 @@
 // The unpacked package as a user runs it: its gateway started with each of its sample
 // configurations (a mock of that provider standing in for the real one), then its
-// Lexorin.exe, and one translation through them into the result box.
+// Lexorin.exe, and one translation through them into the result box; and its tray
+// gateway with a settings file naming the sample, serving at once.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,8 +11,10 @@
 
 #include "console_program.h"
 #include "driver.h"
+#include "http_client.h"
 #include "service/support/mock_providers.h"
 #include "support/gbk.h"
+#include "tray_process_windows.h"
 
 namespace {
 
@@ -64,6 +67,26 @@ TEST(Package, EachSampleConfigurationMakesARoundTrip) {
     EXPECT_EQ(result.substr(result.size() - 4), Gbk(u8"你好")) << result;
     EXPECT_EQ(driver::WindowText(w.status), Gbk(u8"操作结果：已经翻译出，请核对！"));
   }
+}
+
+TEST(Package, TheTrayGatewayServesAtOnceWithASettingsFile) {
+  const std::string folder = PackageFolder();
+  ASSERT_FALSE(folder.empty()) << "LEXORIN_PACKAGE_FOLDER names no unpacked package";
+  const std::string user = tray_test::FreshUserFolder("package");
+  tray_test::WriteText(tray_test::SettingsFile(user), "backend = \"sample\"\n");
+  tray_test::TrayProcess gateway(user, folder);
+  ASSERT_TRUE(tray_test::WaitUntil([] { return gateway_test::Get(18080, "/v2/Http.svc/Translate?text=a&to=en").has_value(); },
+                                   30000));
+
+  driver::StartOptions options;
+  options.installedIn = folder;
+  driver::LexorinProcess program(options);
+  ASSERT_TRUE(program.Window());
+  const driver::Controls w(program);
+  program.SetText(w.source, Gbk(u8"你好"));
+  program.SelectListEntry(w.list, 0);  // 中--->英
+  ASSERT_TRUE(program.Click(w.translate));
+  EXPECT_EQ(driver::WindowText(w.result).rfind("[sample answer zh-CHS", 0), 0u) << driver::WindowText(w.result);
 }
 
 }  // namespace

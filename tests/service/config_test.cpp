@@ -230,3 +230,23 @@ TEST(FallbackConfig, EachFromItsOwnTableAndOnlyRealProviders) {
 }
 
 }  // namespace
+
+// A key protected for a Windows user (LexorinGateway's key_protected) cannot be read here,
+// and a table with both a clear and a protected key is refused rather than one winning.
+TEST(ProtectedKey, RefusedWhereItCannotBeReadAndBesideAClearKey) {
+  const auto none = gateway::ParseCommandLine({});
+  ASSERT_TRUE(none.commandLine);
+  const gateway::Environment noVariables = [](const std::string&) { return std::nullopt; };
+  gateway::FileSettings file;
+  file.backend = "deepl";
+  file.backends["deepl"].keyProtected = "AQAAANCMnd8BFdERjHoAwE/Cl+s=";
+  const gateway::ConfigResult protectedOnly = gateway::ConfigFromFile(file, *none.commandLine, noVariables);
+  EXPECT_FALSE(protectedOnly.config);
+  EXPECT_NE(protectedOnly.problem.find("key_protected in [deepl] cannot be decrypted"), std::string::npos)
+      << protectedOnly.problem;
+
+  file.backends["deepl"].key = "clear";
+  const gateway::ConfigResult both = gateway::ConfigFromFile(file, *none.commandLine, noVariables);
+  EXPECT_FALSE(both.config);
+  EXPECT_NE(both.problem.find("sets both key and key_protected"), std::string::npos) << both.problem;
+}

@@ -1,0 +1,48 @@
+#include "tray/window_parts.h"
+
+#include <vector>
+
+#include "tray/wide_text.h"
+
+namespace tray {
+
+HFONT InterfaceFont() {
+  static const HFONT font = [] {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    LOGFONTW face{};
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+      face = metrics.lfMessageFont;
+    }
+    face.lfHeight = -13;
+    face.lfCharSet = GB2312_CHARSET;
+    lstrcpynW(face.lfFaceName, L"Microsoft YaHei UI", LF_FACESIZE);
+    return CreateFontIndirectW(&face);
+  }();
+  return font;
+}
+
+void MakeControls(HWND parent, const ControlSpec* specs, std::size_t count) {
+  const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+  for (std::size_t i = 0; i < count; ++i) {
+    const ControlSpec& spec = specs[i];
+    const std::wstring text = spec.text != nullptr ? Wide(spec.text) : std::wstring();
+    const DWORD extended = std::wstring(spec.kind) == L"EDIT" ? WS_EX_CLIENTEDGE : 0;
+    HWND control = CreateWindowExW(extended, spec.kind, text.c_str(), WS_CHILD | WS_VISIBLE | spec.style,
+                                   spec.x, spec.y, spec.width, spec.height, parent,
+                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(spec.id)), instance, nullptr);
+    if (control != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(InterfaceFont()), FALSE);
+  }
+}
+
+std::string TextOf(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  if (length <= 0) return {};
+  std::vector<wchar_t> text(static_cast<std::size_t>(length) + 1);
+  const int read = GetWindowTextW(window, text.data(), length + 1);
+  return Utf8(std::wstring_view(text.data(), static_cast<std::size_t>(read > 0 ? read : 0)));
+}
+
+void SetText(HWND window, const std::string& utf8) { SetWindowTextW(window, Wide(utf8).c_str()); }
+
+}  // namespace tray
