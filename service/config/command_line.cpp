@@ -2,6 +2,7 @@
 
 #include "backends/backend_factory.h"
 #include "config/gateway_config.h"
+#include "limits/gateway_limits.h"
 
 namespace gateway {
 namespace {
@@ -26,9 +27,15 @@ struct FlagOption {
 constexpr FlagOption kFlagOptions[] = {
     {"--allow-remote", &CommandLine::allowRemote},
     {"--verbose", &CommandLine::verbose},
+    {"--test-control", &CommandLine::testControl},
     {"--help", &CommandLine::help},
     {"-h", &CommandLine::help},
 };
+
+template <typename Duration>
+std::string Seconds(Duration duration) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(duration).count());
+}
 
 CommandLineResult Problem(std::string line) {
   CommandLineResult result;
@@ -99,7 +106,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string HelpText() {
   std::string text =
       "usage: lexorin-service [--backend NAME] [--endpoint URL] [--port N] [--listen ADDR]\n"
-      "                       [--allow-remote] [--config FILE] [--verbose] [--help]\n"
+      "                       [--allow-remote] [--config FILE] [--verbose] [--test-control]\n"
+      "                       [--help]\n"
       "\n"
       "Answers the translator's V2 requests on loopback and forwards them to a provider.\n"
       "\n"
@@ -111,6 +119,14 @@ std::string HelpText() {
       "  --allow-remote   needed to listen on anything but loopback\n"
       "  --config FILE    a TOML configuration file; the options above override it\n"
       "  --verbose        print a line for every request, with its text\n"
+      "  --test-control   serve the tests' /control/ routes (never for everyday use)\n"
+      "\n"
+      "Requests are answered only when their Host names this machine (127.0.0.0/8, [::1],\n"
+      "localhost, or a name in allowed_hosts) and they carry no browser's Origin or\n"
+      "Sec-Fetch-Site. At most " + std::to_string(limits::kMaxConnections) +
+      " connections; a request must arrive within " + Seconds(limits::kRequestTimeout) +
+      " s of its\nfirst byte, an idle connection is closed after " + Seconds(limits::kIdleTimeout) +
+      " s.\n"
       "\n"
       "Backends:\n";
   for (const BackendInfo& backend : Backends()) {
@@ -136,9 +152,12 @@ std::string HelpText() {
       "Configuration file (every setting optional):\n"
       "  backend = \"openai\"          listen = \"127.0.0.1\"    port = 18080\n"
       "  allow_remote = false        verbose = false\n"
+      "  allowed_hosts = [\"translator.lan\"]   Host names answered besides loopback's\n"
       "  [openai]                    one table per backend\n"
       "  endpoint = \"http://127.0.0.1:11434\"   key = \"...\"   region = \"...\"   model = \"...\"\n"
-      "  connect_timeout = 5         timeout = 25      (seconds)\n"
+      "  connect_timeout = " + Seconds(limits::kDefaultConnectTimeout) +
+      "         timeout = " + Seconds(limits::kDefaultProviderTimeout) +
+      "      (seconds, at most " + Seconds(limits::kMaxProviderTimeout) + ")\n"
       "  ca_bundle = \"/path/to/ca-bundle.pem\"\n"
       "  [libretranslate.languages]  V2 code = the provider's code (\"\" takes it away)\n"
       "  \"zh-CHS\" = \"zh\"             (a LibreTranslate server older than 1.7)\n"

@@ -2,6 +2,7 @@
 // The configuration file, TOML, read with toml++:
 //   backend = "azure"            listen = "127.0.0.1"    port = 18080
 //   allow_remote = false         verbose = false
+//   allowed_hosts = ["translator.lan"]   Host names answered beyond loopback's
 //   [azure]                      one table per backend, each setting optional
 //   endpoint = "https://..."     key = "..."   region = "..."   model = "..."
 //   connect_timeout = 5          timeout = 25   (seconds)
@@ -15,6 +16,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "limits/gateway_limits.h"
 
 namespace gateway {
 
@@ -35,6 +39,7 @@ struct FileSettings {
   std::optional<unsigned short> port;
   std::optional<bool> allowRemote;
   std::optional<bool> verbose;
+  std::optional<std::vector<std::string>> allowedHosts;
   std::map<std::string, BackendFileSettings> backends;  // by backend name
 };
 
@@ -44,7 +49,7 @@ struct FileResult {
 };
 
 // The longest time-out the file may set.
-constexpr std::chrono::seconds kMaxTimeout{600};
+constexpr std::chrono::seconds kMaxTimeout = limits::kMaxProviderTimeout;
 
 FileResult ReadConfigFile(const std::string& path);
 // text as read from path (named in problems).

@@ -31,6 +31,47 @@ void TakeVariable(const Environment& environment, const char* variable, std::str
   if (set && !set->empty()) value = *set;
 }
 
+bool HasControlCharacter(const std::string& value) {
+  for (char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
+  }
+  return false;
+}
+
+// One line naming the first setting that cannot go into a request's head; "" when none.
+std::string HeadSettingProblem(const GatewayConfig& config, const BackendInfo& info) {
+  const BackendSettings& settings = config.settings;
+  const std::string table = " in [" + config.backend + "]";
+  const auto variable = [](const char* name) {
+    return name == nullptr ? std::string() : std::string(" or $") + name;
+  };
+  std::string regionVariable;
+  for (const EnvironmentSetting& setting : EnvironmentSettings()) {
+    if (config.backend == setting.backend && setting.field == &BackendSettings::region) {
+      regionVariable = std::string(" or $") + setting.variable;
+    }
+  }
+  const struct {
+    std::string name;
+    const std::string& value;
+  } head[] = {
+      {"key" + table + variable(info.keyVariable), settings.key},
+      {"region" + table + regionVariable, settings.region},
+      {"model" + table + variable(info.modelVariable), settings.model},
+      {"endpoint" + table + " or --endpoint", settings.endpoint},
+  };
+  for (const auto& setting : head) {
+    if (HasControlCharacter(setting.value)) {
+      return "the " + setting.name + " holds a line break or another control character";
+    }
+  }
+  if (!settings.key.empty() && settings.key.find_first_not_of(' ') == std::string::npos) {
+    return "the " + head[0].name + " is only spaces";
+  }
+  return {};
+}
+
 }  // namespace
 
 Environment ProcessEnvironment() {
@@ -66,6 +107,8 @@ ConfigResult LoadConfig(const CommandLine& commandLine, const Environment& envir
   config.port = commandLine.port.value_or(file.port.value_or(config.port));
   config.allowRemote = commandLine.allowRemote || file.allowRemote.value_or(false);
   config.verbose = commandLine.verbose || file.verbose.value_or(false);
+  config.testControl = commandLine.testControl;
+  config.allowedHosts = file.allowedHosts.value_or(std::vector<std::string>{});
 
   BackendSettings& settings = config.settings;
   const auto fromFile = file.backends.find(config.backend);
@@ -87,6 +130,8 @@ ConfigResult LoadConfig(const CommandLine& commandLine, const Environment& envir
   }
   if (commandLine.endpoint) settings.endpoint = *commandLine.endpoint;
 
+  const std::string headProblem = HeadSettingProblem(config, *info);
+  if (!headProblem.empty()) return Problem(headProblem);
   if (settings.timeouts.connect > settings.timeouts.total) {
     return Problem("connect_timeout in [" + config.backend + "] is longer than its timeout");
   }
