@@ -67,11 +67,12 @@ std::vector<std::string> ReadHostNames(const std::string& path, const toml::node
   std::vector<std::string> names;
   for (const toml::node& entry : *array) {
     const std::string host = ReadString(path, entry, name + " entries");
+    const bool bracketed = host.size() > 2 && host.front() == '[' && host.back() == ']';
     bool plain = !host.empty();
-    for (char c : host) {
+    for (std::size_t i = bracketed ? 1 : 0; i < (bracketed ? host.size() - 1 : host.size()); ++i) {
+      const char c = host[i];
       const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '[' ||
-                           c == ']' || c == ':';
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || (bracketed && c == ':');
       plain = plain && allowed;
     }
     if (!plain) Fail(path, entry, name + " entries must be host names without port");

@@ -71,8 +71,15 @@ HttpAnswer FromPlan(const PlannedAnswer& planned) {
 HttpHandler WithTestControl(std::shared_ptr<ControlState> state, HttpHandler next, LogLine log) {
   return [state = std::move(state), next = std::move(next),
           log = std::move(log)](const HttpRequest& request) -> HttpAnswer {
-    if (!request.unreadable.empty()) return next(request);
-    if (TargetPath(request.target).substr(0, kControlPrefix.size()) == kControlPrefix) {
+    const bool control = TargetPath(request.target).substr(0, kControlPrefix.size()) == kControlPrefix;
+    if (!request.unreadable.empty()) {
+      if (control && request.tooLarge) {
+        return PlainText(413, "a planned answer holds at most " +
+                                  std::to_string(limits::kMaxPlannedBodyBytes) + " bytes\n");
+      }
+      return next(request);
+    }
+    if (control) {
       return AnswerControl(*state, request);
     }
     const std::string requestLine = request.method + " " + request.target + " " + request.version;

@@ -30,7 +30,7 @@ constexpr std::chrono::milliseconds kRefusalLogInterval{1000};
 // The test-control routes.
 constexpr std::chrono::milliseconds kMaxPlannedDelay{60000};
 constexpr std::size_t kMaxPlannedAnswers = 16;
-constexpr std::size_t kMaxPlannedBodyBytes = 1024 * 1024;
+constexpr std::size_t kMaxPlannedBodyBytes = kMaxBodyBytes;  // what a request may carry
 constexpr std::size_t kMaxRecordedLines = 1000;
 
 // The provider side: the defaults and the longest time-out the file may set.

@@ -17,6 +17,8 @@ struct HttpRequest {
   // Not empty when the request could not be read (too long, malformed): why. The server
   // still asks for an answer, sends it, and closes the connection.
   std::string unreadable;
+  bool tooLarge = false;  // unreadable for its size; method and target are set when the
+                          // head was whole
 };
 
 struct HttpAnswer {

@@ -287,6 +287,12 @@ HttpRequest HttpServer::Impl::ReadRequest(Connection& connection, beast::flat_bu
   }
   EndWait(connection);
   if (error == http::error::header_limit || error == http::error::body_limit) {
+    request.tooLarge = true;
+    // The request line is kept when it was read whole (a body past the limit).
+    const beast::string_view method = parser.get().method_string();
+    const beast::string_view target = parser.get().target();
+    request.method.assign(method.data(), method.size());
+    request.target.assign(target.data(), target.size());
     request.unreadable = "the request is larger than the gateway reads (" +
                          std::to_string(limits.maxHeaderBytes) + " bytes of request line and headers, " +
                          std::to_string(limits.maxBodyBytes) + " bytes of body)";
