@@ -137,6 +137,7 @@ void PrintSiege(unsigned short port) {
   struct Slow {
     std::unique_ptr<tcp::socket> socket;
     Clock::time_point nextByte;
+    std::size_t sent = 0;  // bytes of the head so far; past its end, "a" for ever
   };
   std::vector<Slow> slow(kSlowClients);
   long reconnects = 0;
@@ -146,6 +147,7 @@ void PrintSiege(unsigned short port) {
     client.socket->connect(gateway, error);
     if (!error) client.socket->non_blocking(true, error);
     client.nextByte = now;
+    client.sent = 0;
   };
   const Clock::time_point start = Clock::now();
   for (int i = 0; i < kSlowClients; ++i) {
@@ -170,7 +172,6 @@ void PrintSiege(unsigned short port) {
     done = true;
   });
   const std::string head = "GET /v2/Http.svc/Translate?text=a&to=en HTTP/1.1\r\nHost: localhost\r\nX-Slow: ";
-  std::size_t sentBytes = 0;
   while (!done) {
     const Clock::time_point now = Clock::now();
     for (Slow& client : slow) {
@@ -179,7 +180,8 @@ void PrintSiege(unsigned short port) {
       client.socket->read_some(asio::buffer(scratch), error);  // the gateway's close or 503
       const bool cut = error && error != asio::error::would_block;
       if (!cut && now >= client.nextByte) {
-        const char byte = head[sentBytes++ % head.size()];
+        const char byte = client.sent < head.size() ? head[client.sent] : 'a';
+        ++client.sent;
         client.socket->write_some(asio::buffer(&byte, 1), error);
         client.nextByte = now + kTrickle;
       }
