@@ -148,7 +148,8 @@ TEST(GatewayProgram, HelpNamesEveryBackendsVariables) {
   for (const char* text : {"--backend", "--endpoint", "--port", "--listen", "--config",
                            "LEXORIN_AZURE_KEY", "LEXORIN_AZURE_REGION", "LEXORIN_DEEPL_KEY",
                            "LEXORIN_LIBRETRANSLATE_KEY", "LEXORIN_OPENAI_KEY",
-                           "LEXORIN_OPENAI_MODEL"}) {
+                           "LEXORIN_OPENAI_MODEL", "--test-control", "allowed_hosts",
+                           "connect_timeout = 5", "timeout = 25", "At most 256 connections"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
   }
 }
