@@ -25,8 +25,6 @@ Outcome OutcomeOfCode(long long code, int status) {
 
 }  // namespace
 
-const LanguagePairs& DefaultLanguages() { return Bcp47Languages(); }
-
 UpstreamRequest BuildRequest(const Account& account, std::string_view from, std::string_view to,
                              std::string_view text) {
   UpstreamRequest request;

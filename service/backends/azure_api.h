@@ -11,8 +11,6 @@ namespace gateway::azure {
 
 constexpr const char* kDefaultEndpoint = "https://api.cognitive.microsofttranslator.com";
 
-const LanguagePairs& DefaultLanguages();
-
 struct Account {
   std::string endpoint;  // empty: the public endpoint
   std::string key;

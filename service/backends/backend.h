@@ -25,6 +25,7 @@ enum class Outcome {
   kRateLimited,           // 503 with Retry-After (rate limit or quota)
   kTimedOut,              // 504
   kUpstreamFailed,        // 502: unreachable, failing, or an answer of the wrong shape
+  kBusy,                  // 503 with Retry-After: the provider is loading or overloaded
 };
 
 struct TranslationResult {
@@ -33,7 +34,7 @@ struct TranslationResult {
   std::string cause;            // one short line for the console and the error page;
                                 // never the key, never the source text
   int upstreamStatus = 0;       // the provider's HTTP status, 0 when none
-  int retryAfterSeconds = 0;    // for kRateLimited
+  int retryAfterSeconds = 0;    // for kRateLimited and kBusy
 };
 
 // What the configuration gives a backend. Keys are never printed or logged.
@@ -41,7 +42,10 @@ struct BackendSettings {
   std::string endpoint;  // empty: the backend's public default
   std::string key;
   std::string region;    // Azure only
-  std::string model;     // OpenAI-compatible only
+  std::string model;     // OpenAI-compatible only; empty: the one the server lists
+  int maxTokens = 0;     // OpenAI-compatible only: the ceiling of a reply; 0: the default
+  std::string extra;     // OpenAI-compatible only: a JSON object whose members are added to
+                         // each request; empty: none
   UpstreamTimeouts timeouts;
   // V2 code -> provider code, over the backend's own table ("" removes a direction's
   // language).
@@ -57,6 +61,10 @@ class Backend {
   virtual std::string CheckAtStart() { return {}; }
   // Safe to call from several threads at once.
   virtual TranslationResult Translate(const TranslationRequest& request) = 0;
+  // After CheckAtStart: false when the backend cannot work with its settings at all (a
+  // chat server listing several models, none configured); its lines said why and the
+  // start stops.
+  virtual bool Usable() const { return true; }
 };
 
 }  // namespace gateway

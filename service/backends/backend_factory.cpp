@@ -1,51 +1,45 @@
 #include "backends/backend_factory.h"
 
-#include "backends/azure_api.h"
-#include "backends/deepl_api.h"
+#include "backends/json_fields.h"
 #include "backends/language_table.h"
-#include "backends/libretranslate_api.h"
 #include "backends/openai_api.h"
-#include "backends/provider_backends.h"
+#include "backends/provider.h"
+#include "backends/provider_backend.h"
 #include "backends/sample_backend.h"
 #include "backends/url_parts.h"
 
 namespace gateway {
 namespace {
 
-using Maker = std::unique_ptr<Backend> (*)(const BackendSettings&, std::shared_ptr<UpstreamClient>);
+constexpr BackendInfo kSample = {"sample", nullptr, false, nullptr, nullptr,
+                                 "answers every request with a marked sample; translates nothing (the default)"};
 
-struct Entry {
-  BackendInfo info;
-  Maker make;  // nullptr: the sample backend, which needs no provider
-};
-
-const std::vector<Entry>& Entries() {
-  static const std::vector<Entry> entries = {
-      {{"sample", nullptr, false, nullptr, nullptr,
-        "answers every request with a marked sample; translates nothing (the default)"},
-       nullptr},
-      {{"azure", "LEXORIN_AZURE_KEY", true, nullptr, azure::kDefaultEndpoint,
-        "Azure AI Translator; LEXORIN_AZURE_REGION names a regional resource's region"},
-       MakeAzureBackend},
-      {{"deepl", "LEXORIN_DEEPL_KEY", true, nullptr, deepl::kProEndpoint,
-        "DeepL API; a key ending in :fx uses api-free.deepl.com"},
-       MakeDeepLBackend},
-      {{"libretranslate", "LEXORIN_LIBRETRANSLATE_KEY", false, nullptr,
-        libretranslate::kDefaultEndpoint,
-        "a LibreTranslate server, self-hosted (offline) or public; key optional"},
-       MakeLibreTranslateBackend},
-      {{"openai", "LEXORIN_OPENAI_KEY", false, "LEXORIN_OPENAI_MODEL", openai::kDefaultEndpoint,
-        "an OpenAI-compatible chat server, such as a local model (offline); key optional"},
-       MakeOpenAiBackend},
-  };
-  return entries;
-}
-
-const Entry* FindEntry(const std::string& name) {
-  for (const Entry& entry : Entries()) {
-    if (name == entry.info.name) return &entry;
+const Provider* FindProvider(const std::string& name) {
+  for (const Provider& provider : Providers()) {
+    if (name == provider.info.name) return &provider;
   }
   return nullptr;
+}
+
+// What is wrong with the chat settings; empty when nothing.
+std::string ChatProblem(const BackendInfo& info, const BackendSettings& settings) {
+  const std::string backend = info.name;
+  if (!info.chatServer) {
+    if (settings.maxTokens != 0 || !settings.extra.empty()) {
+      return "backend " + backend + " takes neither max_tokens nor extra";
+    }
+    return {};
+  }
+  if (settings.maxTokens < 0) return "backend " + backend + ": max_tokens must be more than 0";
+  if (settings.extra.empty()) return {};
+  const std::optional<Json> extra = ParseJson(settings.extra);
+  if (!extra || !extra->is_object()) return "backend " + backend + ": extra must be a table";
+  for (const auto& [name, value] : extra->items()) {
+    if (openai::IsReservedMember(name)) {
+      return "backend " + backend + ": extra cannot set \"" + name + "\", which the gateway sets itself";
+    }
+  }
+  return {};
 }
 
 // One line naming what is wrong with the settings for that backend; empty when nothing.
@@ -53,9 +47,6 @@ std::string ProblemWith(const BackendInfo& info, const BackendSettings& settings
   const std::string backend = info.name;
   if (info.keyRequired && settings.key.empty()) {
     return "backend " + backend + " needs a key: set " + info.keyVariable + " or give it in the configuration file";
-  }
-  if (info.modelVariable != nullptr && settings.model.empty()) {
-    return "backend " + backend + " needs a model: set " + info.modelVariable + " or give it in the configuration file";
   }
   if (!settings.endpoint.empty() && !IsHttpBase(settings.endpoint)) {
     return "backend " + backend + ": the endpoint must be an http:// or https:// URL without query";
@@ -75,15 +66,15 @@ std::string ProblemWith(const BackendInfo& info, const BackendSettings& settings
   const bool timeoutsValid = settings.timeouts.connect.count() > 0 &&
                              settings.timeouts.total.count() > 0;
   if (!timeoutsValid) return "backend " + backend + ": time-outs must be longer than zero";
-  return {};
+  return ChatProblem(info, settings);
 }
 
 }  // namespace
 
 const std::vector<BackendInfo>& Backends() {
   static const std::vector<BackendInfo> infos = [] {
-    std::vector<BackendInfo> list;
-    for (const Entry& entry : Entries()) list.push_back(entry.info);
+    std::vector<BackendInfo> list = {kSample};
+    for (const Provider& provider : Providers()) list.push_back(provider.info);
     return list;
   }();
   return infos;
@@ -100,17 +91,17 @@ std::unique_ptr<Backend> MakeBackend(const std::string& name, const BackendSetti
                                      std::shared_ptr<UpstreamClient> client, std::string* problem) {
   std::string found;
   std::unique_ptr<Backend> backend;
-  const Entry* entry = FindEntry(name);
-  if (entry == nullptr) {
-    found = "unknown backend \"" + name + "\"; known:";
-    for (const Entry& known : Entries()) found += std::string(" ") + known.info.name;
-  } else if (entry->make == nullptr) {
+  const Provider* provider = FindProvider(name);
+  if (name == kSample.name) {
     backend = MakeSampleBackend();
+  } else if (provider == nullptr) {
+    found = "unknown backend \"" + name + "\"; known:";
+    for (const BackendInfo& known : Backends()) found += std::string(" ") + known.name;
   } else if (client == nullptr) {
     found = "backend " + name + " has no HTTP client";
   } else {
-    found = ProblemWith(entry->info, settings);
-    if (found.empty()) backend = entry->make(settings, std::move(client));
+    found = ProblemWith(provider->info, settings);
+    if (found.empty()) backend = std::make_unique<ProviderBackend>(*provider, settings, std::move(client));
   }
   if (problem != nullptr) *problem = found;
   return backend;

@@ -16,6 +16,7 @@ struct BackendInfo {
   const char* modelVariable;   // environment variable of its model; nullptr: none
   const char* defaultEndpoint; // the public default; nullptr: none needed
   const char* summary;         // one line for --help
+  bool chatServer = false;     // takes max_tokens and extra; the model may be left to the server
 };
 
 // Every backend, "sample" first (the default).
@@ -23,7 +24,7 @@ const std::vector<BackendInfo>& Backends();
 const BackendInfo* FindBackend(const std::string& name);
 
 // Makes the named backend from its settings. When it cannot (an unknown name, a missing
-// key or model, an endpoint that is no http(s) URL), returns nullptr and sets *problem to
+// key, an endpoint that is no http(s) URL, chat settings for another backend), returns nullptr and sets *problem to
 // one line naming the problem; never the key itself.
 std::unique_ptr<Backend> MakeBackend(const std::string& name, const BackendSettings& settings,
                                      std::shared_ptr<UpstreamClient> client, std::string* problem);

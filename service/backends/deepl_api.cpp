@@ -8,29 +8,26 @@ namespace gateway::deepl {
 namespace {
 
 constexpr int kQuotaExceeded = 456;
-constexpr int kOverloaded = 529;
 
 Outcome OutcomeOf(int status, std::string_view message) {
   if (status == 400 && message.find("not supported") != std::string_view::npos &&
       message.find("_lang") != std::string_view::npos) {
     return Outcome::kUnsupportedDirection;
   }
-  if (status == kQuotaExceeded || status == kOverloaded) return Outcome::kRateLimited;
+  if (status == kQuotaExceeded) return Outcome::kRateLimited;
   return OutcomeOfStatus(status);
 }
 
 }  // namespace
 
-const LanguagePairs& DefaultLanguages() {
-  static const LanguagePairs languages = {
-      {"zh-CHS", "ZH-HANS"}, {"zh-CHT", "ZH-HANT"}, {"en", "EN-US"}, {"ja", "JA"},
-      {"fr", "FR"},          {"ru", "RU"},          {"de", "DE"},    {"id", "ID"},
-      {"ar", "AR"},          {"ko", "KO"},          {"lt", "LT"},    {"no", "NB"}};
-  return languages;
-}
-
 std::string SourceCode(std::string_view targetCode) {
   return std::string(targetCode.substr(0, targetCode.find('-')));
+}
+
+std::optional<Direction> CodesFor(const Direction& targetCodes) {
+  const std::string source = SourceCode(targetCodes.from);
+  if (!source.empty() && source == SourceCode(targetCodes.to)) return std::nullopt;
+  return Direction{source, targetCodes.to};
 }
 
 std::string EndpointFor(const Account& account) {

@@ -1,5 +1,6 @@
 #pragma once
 // DeepL API: the request for one text and the reading of its answer, with no network.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,12 +12,13 @@ namespace gateway::deepl {
 constexpr const char* kProEndpoint = "https://api.deepl.com";
 constexpr const char* kFreeEndpoint = "https://api-free.deepl.com";
 
-// Target codes. DeepL documents Thai and Vietnamese for its next-generation models only
-// and Persian not at all, so those are left out; the configuration can add them.
-const LanguagePairs& DefaultLanguages();
-
 // The source code of a target code: its language without the variant ("ZH-HANS" → "ZH").
 std::string SourceCode(std::string_view targetCode);
+
+// The codes sent for a direction's target codes from the language table: the source
+// without its variant; nullopt between variants of one language (simplified to
+// traditional Chinese), which DeepL would hand back unchanged.
+std::optional<Direction> CodesFor(const Direction& targetCodes);
 
 struct Account {
   std::string endpoint;  // empty: the free host for a key ending in ":fx", else the pro host

@@ -4,37 +4,63 @@
 
 namespace gateway {
 
-const std::vector<std::string>& ProgramLanguages() {
-  static const std::vector<std::string> languages = {
-      "zh-CHS", "en", "ja", "fr", "ru", "de", "vi", "th", "id", "ar", "ko", "lt", "no",
-      "zh-CHT", "fa"};
-  return languages;
-}
-
-const LanguagePairs& Bcp47Languages() {
-  static const LanguagePairs languages = {
-      {"zh-CHS", "zh-Hans"}, {"zh-CHT", "zh-Hant"}, {"en", "en"}, {"ja", "ja"}, {"fr", "fr"},
-      {"ru", "ru"}, {"de", "de"}, {"vi", "vi"}, {"th", "th"}, {"id", "id"}, {"ar", "ar"},
-      {"ko", "ko"}, {"lt", "lt"}, {"no", "nb"}, {"fa", "fa"}};
+const std::vector<Language>& Languages() {
+  static const std::vector<Language> languages = {
+      {"zh-CHS", "zh-Hans", "ZH-HANS", "Simplified Chinese"},
+      {"en", "en", "EN-US", "English"},
+      {"ja", "ja", "JA", "Japanese"},
+      {"fr", "fr", "FR", "French"},
+      {"ru", "ru", "RU", "Russian"},
+      {"de", "de", "DE", "German"},
+      {"vi", "vi", "VI", "Vietnamese"},
+      {"th", "th", "TH", "Thai"},
+      {"id", "id", "ID", "Indonesian"},
+      {"ar", "ar", "AR", "Arabic"},
+      {"ko", "ko", "KO", "Korean"},
+      {"lt", "lt", "LT", "Lithuanian"},
+      {"no", "nb", "NB", "Norwegian Bokm\xC3\xA5l"},
+      {"zh-CHT", "zh-Hant", "ZH-HANT", "Traditional Chinese"},
+      {"fa", "fa", nullptr, "Persian"},  // DeepL documents no Persian
+  };
   return languages;
 }
 
 bool IsProgramLanguage(std::string_view code) {
-  const auto& languages = ProgramLanguages();
-  return std::find(languages.begin(), languages.end(), code) != languages.end();
+  const auto& languages = Languages();
+  return std::any_of(languages.begin(), languages.end(),
+                     [&](const Language& language) { return code == language.v2; });
 }
 
-const std::vector<Direction>& ListedDirections() {
-  static const std::vector<Direction> directions = [] {
-    static const char* const kPartners[] = {"en", "ja", "fr", "ru", "de", "vi",
-                                            "th", "id", "ar", "ko", "lt", "no"};
-    std::vector<Direction> list;
-    for (const char* partner : kPartners) {
-      list.push_back({"zh-CHS", partner});
-      list.push_back({partner, "zh-CHS"});
-    }
-    return list;
-  }();
+LanguagePairs LanguagesIn(LanguageColumn column) {
+  LanguagePairs pairs;
+  for (const Language& language : Languages()) {
+    if (language.*column != nullptr) pairs.emplace_back(language.v2, language.*column);
+  }
+  return pairs;
+}
+
+bool Serves(const ServedLanguages& served, std::string_view source, std::string_view target) {
+  if (!source.empty()) {
+    const auto found = served.find(source);
+    return found != served.end() && found->second.count(std::string(target)) != 0;
+  }
+  for (const auto& [code, targets] : served) {
+    if (targets.count(std::string(target)) != 0) return true;
+  }
+  return false;
+}
+
+const std::vector<Direction>& ProgramDirections() {
+  static const std::vector<Direction> directions = {
+      {"", "zh-CHS"},     {"en", "zh-CHS"},     {"zh-CHS", "en"}, {"ja", "zh-CHS"},
+      {"zh-CHS", "ja"},   {"zh-CHS", "fr"},     {"fr", "zh-CHS"}, {"zh-CHS", "ru"},
+      {"ru", "zh-CHS"},   {"zh-CHS", "de"},     {"de", "zh-CHS"}, {"zh-CHS", "vi"},
+      {"vi", "zh-CHS"},   {"zh-CHS", "th"},     {"th", "zh-CHS"}, {"zh-CHS", "id"},
+      {"id", "zh-CHS"},   {"zh-CHS", "ar"},     {"ar", "zh-CHS"}, {"zh-CHS", "ko"},
+      {"ko", "zh-CHS"},   {"zh-CHS", "lt"},     {"lt", "zh-CHS"}, {"zh-CHS", "no"},
+      {"no", "zh-CHS"},   {"zh-CHS", "zh-CHT"}, {"zh-CHT", "zh-CHS"}, {"zh-CHS", "fa"},
+      {"fa", "zh-CHS"},
+  };
   return directions;
 }
 

@@ -5,8 +5,22 @@
 #include "backends/url_parts.h"
 
 namespace gateway::libretranslate {
+namespace {
 
-const LanguagePairs& DefaultLanguages() { return Bcp47Languages(); }
+// The server says what a 400 means only in its message: a missing or unknown key ("Please
+// contact the server operator to get an API key", "Visit ... to get an API key"), or a
+// language it lacks ("xx is not supported", "xx is not available as a target language
+// from yy").
+Outcome OutcomeOf(int status, std::string_view message) {
+  if (status != 400) return OutcomeOfStatus(status);
+  if (Mentions(message, "API key")) return Outcome::kKeyRefused;
+  if (Mentions(message, "not supported") || Mentions(message, "not available as a")) {
+    return Outcome::kUnsupportedDirection;
+  }
+  return Outcome::kBadRequest;
+}
+
+}  // namespace
 
 UpstreamRequest BuildRequest(const Server& server, std::string_view source,
                              std::string_view target, std::string_view text) {
@@ -32,9 +46,7 @@ TranslationResult ReadAnswer(const UpstreamResponse& answer) {
   }
   const std::string* message = StringOf(Member(root, "error"));
   const std::string_view said = message != nullptr ? std::string_view(*message) : std::string_view();
-  const bool unsupported = answer.status == 400 && said.find("not supported") != std::string_view::npos;
-  return ErrorAnswer(answer, unsupported ? Outcome::kUnsupportedDirection : OutcomeOfStatus(answer.status),
-                     said);
+  return ErrorAnswer(answer, OutcomeOf(answer.status, said), said);
 }
 
 UpstreamRequest BuildLanguagesRequest(const Server& server) {
@@ -74,7 +86,7 @@ std::optional<ServedLanguages> ReadLanguages(std::string_view body) {
 }
 
 LanguagePairs LanguagesFor(const ServedLanguages& served) {
-  LanguagePairs languages = DefaultLanguages();
+  LanguagePairs languages = LanguagesIn(&Language::bcp47);
   const bool olderNames = served.count("zh-Hans") == 0 && served.count("zh") != 0;
   if (!olderNames) return languages;
   for (auto& [code, serverCode] : languages) {
@@ -82,17 +94,6 @@ LanguagePairs LanguagesFor(const ServedLanguages& served) {
     if (code == "zh-CHT") serverCode = "zt";
   }
   return languages;
-}
-
-bool Serves(const ServedLanguages& served, std::string_view source, std::string_view target) {
-  if (!source.empty()) {
-    const auto found = served.find(source);
-    return found != served.end() && found->second.count(std::string(target)) != 0;
-  }
-  for (const auto& [code, targets] : served) {
-    if (targets.count(std::string(target)) != 0) return true;
-  }
-  return false;
 }
 
 }  // namespace gateway::libretranslate

@@ -14,9 +14,6 @@ namespace gateway::libretranslate {
 
 constexpr const char* kDefaultEndpoint = "https://libretranslate.com";
 
-// The codes of servers from 1.7 on (zh-Hans, zh-Hant); see LanguagesFor for older ones.
-const LanguagePairs& DefaultLanguages();
-
 struct Server {
   std::string endpoint;  // empty: the public server
   std::string key;       // empty: none sent (self-hosted servers often need none)
@@ -27,19 +24,13 @@ UpstreamRequest BuildRequest(const Server& server, std::string_view source,
                              std::string_view target, std::string_view text);
 TranslationResult ReadAnswer(const UpstreamResponse& answer);
 
-// Each source code the server knows, with the codes it translates that source into.
-using ServedLanguages = std::map<std::string, std::set<std::string>, std::less<>>;
-
 UpstreamRequest BuildLanguagesRequest(const Server& server);
 // The answer of /languages, or nullopt when it is not a list of languages. Servers that
 // list no "targets" translate every listed language into every other.
 std::optional<ServedLanguages> ReadLanguages(std::string_view body);
 
-// The default table as that server names Chinese: servers before 1.7 call simplified
-// Chinese "zh" and traditional "zt".
+// The table's codes (BCP 47, as servers from 1.7 name them) as that server names Chinese:
+// servers before 1.7 call simplified Chinese "zh" and traditional "zt".
 LanguagePairs LanguagesFor(const ServedLanguages& served);
-
-// Whether the server translates source (empty: detected) into target.
-bool Serves(const ServedLanguages& served, std::string_view source, std::string_view target);
 
 }  // namespace gateway::libretranslate

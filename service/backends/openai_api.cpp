@@ -76,21 +76,30 @@ Outcome OutcomeOf(int status, std::string_view code) {
 
 }  // namespace
 
-const LanguagePairs& DefaultLanguages() {
-  static const LanguagePairs languages = {
-      {"zh-CHS", "Simplified Chinese"}, {"zh-CHT", "Traditional Chinese"}, {"en", "English"},
-      {"ja", "Japanese"},   {"fr", "French"},     {"ru", "Russian"},    {"de", "German"},
-      {"vi", "Vietnamese"}, {"th", "Thai"},       {"id", "Indonesian"}, {"ar", "Arabic"},
-      {"ko", "Korean"},     {"lt", "Lithuanian"}, {"no", "Norwegian Bokmål"},
-      {"fa", "Persian"}};
-  return languages;
+bool IsReservedMember(std::string_view name) {
+  return name == "model" || name == "messages" || name == "stream" || name == "max_tokens";
 }
 
-UpstreamRequest BuildRequest(const Model& model, std::string_view source,
-                             std::string_view target, std::string_view text) {
+int MaxTokensFor(std::string_view text, int ceiling) {
+  constexpr std::size_t kReasoningRoom = 512;
+  const std::size_t wanted = kReasoningRoom + 4 * text.size();
+  return ceiling > 0 && wanted > static_cast<std::size_t>(ceiling) ? ceiling : static_cast<int>(wanted);
+}
+
+namespace {
+
+// The server's base: a trailing "/v1" is the configuration's, not a path of the base.
+std::string_view Base(const Model& model) {
   std::string_view base = model.endpoint.empty() ? std::string_view(kDefaultEndpoint) : model.endpoint;
   while (EndsWith(base, "/")) base.remove_suffix(1);
   if (EndsWith(base, "/v1")) base.remove_suffix(3);
+  return base;
+}
+
+}  // namespace
+
+UpstreamRequest BuildRequest(const Model& model, std::string_view source,
+                             std::string_view target, std::string_view text) {
 
   std::string instruction = "You are a translation engine. Translate the user's message";
   if (!source.empty()) instruction += " from " + std::string(source);
@@ -100,16 +109,43 @@ UpstreamRequest BuildRequest(const Model& model, std::string_view source,
 
   UpstreamRequest request;
   request.method = "POST";
-  request.url = JoinUrl(base, "v1/chat/completions");
+  request.url = JoinUrl(Base(model), "v1/chat/completions");
   if (!model.key.empty()) request.headers.emplace_back("Authorization", "Bearer " + model.key);
   request.headers.emplace_back("Content-Type", "application/json");
-  const Json body = {{"model", model.model},
-                     {"temperature", 0},
-                     {"stream", false},
-                     {"messages", Json::array({{{"role", "system"}, {"content", instruction}},
-                                               {{"role", "user"}, {"content", std::string(text)}}})}};
+  Json body = {{"model", model.model},
+               {"temperature", 0},
+               {"stream", false},
+               {"max_tokens", MaxTokensFor(text, model.maxTokens)},
+               {"messages", Json::array({{{"role", "system"}, {"content", instruction}},
+                                         {{"role", "user"}, {"content", std::string(text)}}})}};
+  if (const std::optional<Json> extra = ParseJson(model.extra); extra && extra->is_object()) {
+    for (const auto& [name, value] : extra->items()) {
+      if (!IsReservedMember(name)) body[name] = value;
+    }
+  }
   request.body = JsonText(body);
   return request;
+}
+
+UpstreamRequest BuildModelsRequest(const Model& model) {
+  UpstreamRequest request;
+  request.method = "GET";
+  request.url = JoinUrl(Base(model), "v1/models");
+  if (!model.key.empty()) request.headers.emplace_back("Authorization", "Bearer " + model.key);
+  return request;
+}
+
+std::optional<std::vector<std::string>> ReadModels(std::string_view body) {
+  const std::optional<Json> document = ParseJson(body);
+  const Json* data = Member(document ? &*document : nullptr, "data");
+  if (data == nullptr || !data->is_array()) return std::nullopt;
+  std::vector<std::string> models;
+  for (const Json& entry : *data) {
+    const std::string* id = StringOf(Member(&entry, "id"));
+    if (id == nullptr || id->empty()) return std::nullopt;
+    models.push_back(*id);
+  }
+  return models;
 }
 
 std::optional<std::string> TranslationIn(std::string_view content, std::string_view sourceText) {
@@ -140,12 +176,19 @@ TranslationResult ReadAnswer(const UpstreamResponse& answer, std::string_view so
   const Json* root = document ? &*document : nullptr;
   if (answer.status == 200) {
     const Json* choice = Element(Member(root, "choices"), 0);
-    const std::string* content = StringOf(Member(Member(choice, "message"), "content"));
+    const Json* message = Member(choice, "message");
+    const std::string* content = StringOf(Member(message, "content"));
     const std::string* finish = StringOf(Member(choice, "finish_reason"));
-    if (content == nullptr) return WrongShape(answer);
     if (finish != nullptr && *finish == "length") {
       return Failed(Outcome::kUpstreamFailed, answer.status, "the model's answer was cut off");
     }
+    const std::string* reasoning = StringOf(Member(message, "reasoning_content"));
+    if (reasoning == nullptr) reasoning = StringOf(Member(message, "reasoning"));
+    const bool noContent = content == nullptr || IsBlank(WithoutXmlForbidden(*content));
+    if (noContent && reasoning != nullptr && !IsBlank(*reasoning)) {
+      return Failed(Outcome::kUpstreamFailed, answer.status, "the model answered only with its reasoning");
+    }
+    if (content == nullptr) return WrongShape(answer);
     std::optional<std::string> translation = TranslationIn(*content, sourceText);
     if (!translation) return Failed(Outcome::kUpstreamFailed, answer.status, "the model's answer ended while it was thinking");
     if (translation->empty() && !Trimmed(sourceText).empty()) {

@@ -24,11 +24,19 @@ const char* OutcomeWords(Outcome outcome) {
     case Outcome::kRateLimited: return "rate limited";
     case Outcome::kTimedOut: return "timed out";
     case Outcome::kUpstreamFailed: return "provider failed";
+    case Outcome::kBusy: return "provider busy";
   }
   return "provider failed";
 }
 
 }  // namespace
+
+bool Mentions(std::string_view text, std::string_view word) {
+  return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         }) != text.end();
+}
 
 std::string_view FindHeader(const HeaderList& headers, std::string_view name) {
   for (const auto& [headerName, value] : headers) {
@@ -66,11 +74,38 @@ std::string OneLine(std::string_view text, std::size_t maxBytes) {
   return line;
 }
 
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
+std::string WithoutXmlForbidden(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    const unsigned char byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') continue;
+    // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+    if (byte == 0xEF && text.substr(pos + 1, 1) == "\xBF" && pos + 2 < text.size() &&
+        (static_cast<unsigned char>(text[pos + 2]) & 0xFE) == 0xBE) {
+      pos += 2;
+      continue;
+    }
+    kept += text[pos];
+  }
+  return kept;
+}
+
 TranslationResult Translated(std::string text) {
   TranslationResult result;
   result.outcome = Outcome::kTranslated;
   result.text = std::move(text);
   result.upstreamStatus = 200;
+  return result;
+}
+
+TranslationResult Unchanged(std::string text) {
+  TranslationResult result = Translated(std::move(text));
+  result.upstreamStatus = 0;
   return result;
 }
 
@@ -96,6 +131,9 @@ Outcome OutcomeOfStatus(int status) {
     case 408:
     case 504:
       return Outcome::kTimedOut;
+    case 503:
+    case 529:
+      return Outcome::kBusy;
     default:
       return Outcome::kUpstreamFailed;
   }
@@ -103,12 +141,18 @@ Outcome OutcomeOfStatus(int status) {
 
 TranslationResult ErrorAnswer(const UpstreamResponse& answer, Outcome outcome,
                               std::string_view providerMessage) {
+  if (outcome == Outcome::kUpstreamFailed && answer.status >= 500 && Mentions(providerMessage, "overloaded")) {
+    outcome = Outcome::kBusy;
+  }
   std::string cause = OutcomeWords(outcome);
   cause += " (HTTP " + std::to_string(answer.status) + ")";
   const std::string message = OneLine(providerMessage);
   if (outcome != Outcome::kKeyRefused && !message.empty()) cause += ": " + message;
   TranslationResult result = Failed(outcome, answer.status, std::move(cause));
   if (outcome == Outcome::kRateLimited) result.retryAfterSeconds = RetryAfterSeconds(answer.headers, 1);
+  if (outcome == Outcome::kBusy) {
+    result.retryAfterSeconds = RetryAfterSeconds(answer.headers, kBusyRetryAfterSeconds);
+  }
   return result;
 }
 

@@ -12,6 +12,12 @@ namespace gateway {
 
 // How long to wait when a provider's quota, rather than its rate, is spent.
 constexpr int kQuotaRetryAfterSeconds = 3600;
+// How long to wait when a busy provider (a model still loading, an overloaded server)
+// names no time itself.
+constexpr int kBusyRetryAfterSeconds = 5;
+
+// Whether text holds word, letter case ignored.
+bool Mentions(std::string_view text, std::string_view word);
 
 // The value of the first header of that name (letter case ignored); empty when missing.
 std::string_view FindHeader(const HeaderList& headers, std::string_view name);
@@ -27,15 +33,29 @@ int RetryAfterSeconds(const HeaderList& headers, int fallback);
 // most maxBytes, never cut inside a UTF-8 sequence.
 std::string OneLine(std::string_view text, std::size_t maxBytes = 160);
 
+// Only white space, or nothing at all.
+bool IsBlank(std::string_view text);
+
+// text without the characters XML 1.0 does not allow: control characters other than tab,
+// CR and LF, and U+FFFE and U+FFFF. The program cannot show them, and no V2 answer held one.
+std::string WithoutXmlForbidden(std::string_view text);
+
+// The cause when a text that was not blank came back blank.
+constexpr const char* kAnsweredNothing = "the provider answered nothing";
+
 TranslationResult Translated(std::string text);
+// A blank text answered as it is, without asking anyone.
+TranslationResult Unchanged(std::string text);
 TranslationResult Failed(Outcome outcome, int upstreamStatus, std::string cause);
 
-// The outcome an error status stands for when the body says nothing more precise.
+// The outcome an error status stands for when the body says nothing more precise: 503 and
+// 529 are a busy provider, worth a later try.
 Outcome OutcomeOfStatus(int status);
 
-// A failure for an HTTP error answer: outcome as given, cause naming it and the provider's
-// message (left out for a refused key, whose message may quote part of the key), and
-// Retry-After for a rate limit.
+// A failure for an HTTP error answer: outcome as given (a server error whose message says
+// "overloaded" counts as busy), cause naming it and the provider's message (left out for a
+// refused key, whose message may quote part of the key), and Retry-After for a rate limit
+// or a busy provider.
 TranslationResult ErrorAnswer(const UpstreamResponse& answer, Outcome outcome,
                               std::string_view providerMessage);
 

@@ -141,7 +141,8 @@ std::string HelpText() {
       }
     }
     if (backend.modelVariable != nullptr) {
-      text += "      model: $" + std::string(backend.modelVariable) + "\n";
+      text += "      model: $" + std::string(backend.modelVariable) +
+              (backend.chatServer ? " (optional: the one the server lists)" : "") + "\n";
     }
     if (backend.defaultEndpoint != nullptr) {
       text += "      endpoint: " + std::string(backend.defaultEndpoint) + "\n";
@@ -159,6 +160,7 @@ std::string HelpText() {
       "         timeout = " + Seconds(limits::kDefaultProviderTimeout) +
       "      (seconds, at most " + Seconds(limits::kMaxProviderTimeout) + ")\n"
       "  ca_bundle = \"/path/to/ca-bundle.pem\"\n"
+      "  max_tokens = 4096           [openai.extra]  members added to each chat request\n"
       "  [libretranslate.languages]  V2 code = the provider's code (\"\" takes it away)\n"
       "  \"zh-CHS\" = \"zh\"             (a LibreTranslate server older than 1.7)\n"
       "Keys from the environment win over the file; the options win over both.\n";

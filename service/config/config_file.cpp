@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "backends/backend_factory.h"
 #include "v2/translate_request.h"
@@ -123,6 +124,18 @@ BackendFileSettings ReadBackendTable(const std::string& path, const std::string&
       settings.timeout = ReadSeconds(path, node, qualified);
     } else if (name == "languages") {
       settings.languages = ReadLanguages(path, node, backend + ".languages");
+    } else if (name == "max_tokens") {
+      const toml::value<std::int64_t>* number = node.as_integer();
+      if (number == nullptr || number->get() < 1 || number->get() > 1000000) {
+        Fail(path, node, qualified + " must be a whole number from 1 to 1000000");
+      }
+      settings.maxTokens = static_cast<int>(number->get());
+    } else if (name == "extra") {
+      const toml::table* extra = node.as_table();
+      if (extra == nullptr) Fail(path, node, qualified + " must be a table");
+      std::ostringstream json;
+      json << toml::json_formatter(*extra);
+      settings.extra = json.str();
     } else {
       Fail(path, node, "unknown setting '" + name + "' in [" + backend + "]");
     }

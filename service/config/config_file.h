@@ -31,6 +31,8 @@ struct BackendFileSettings {
   std::optional<std::chrono::milliseconds> connectTimeout;
   std::optional<std::chrono::milliseconds> timeout;
   std::map<std::string, std::string> languages;
+  std::optional<int> maxTokens;
+  std::optional<std::string> extra;  // a JSON object, from the [backend.extra] table
 };
 
 struct FileSettings {

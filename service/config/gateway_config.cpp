@@ -121,6 +121,8 @@ ConfigResult LoadConfig(const CommandLine& commandLine, const Environment& envir
     settings.timeouts.connect = own.connectTimeout.value_or(settings.timeouts.connect);
     settings.timeouts.total = own.timeout.value_or(settings.timeouts.total);
     settings.languageOverrides = own.languages;
+    settings.maxTokens = own.maxTokens.value_or(0);
+    settings.extra = own.extra.value_or("");
     config.caBundle = own.caBundle.value_or("");
   }
   TakeVariable(environment, info->keyVariable, settings.key);

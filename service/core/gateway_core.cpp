@@ -92,7 +92,14 @@ GatewayStart GatewayCore::Start(const GatewayConfig& config, LogLine log) {
     log("SAMPLE MODE: answers are marked \"[sample answer ...]\" and repeat the source "
         "text; nothing is translated.");
   }
-  LogLines(log, backend->CheckAtStart());
+  std::string checked = backend->CheckAtStart();
+  if (!backend->Usable()) {
+    // A backend that cannot work with these settings (a chat server listing several models,
+    // none chosen): its line is the problem, and the start stops.
+    while (!checked.empty() && checked.back() == '\n') checked.pop_back();
+    return Refused(checked, 2);
+  }
+  LogLines(log, checked);
 
   GatewayStart start;
   start.gateway.reset(new GatewayCore(std::move(impl)));

@@ -12,13 +12,13 @@ struct HttpRequest {
   std::string method;   // "GET"
   std::string target;   // the raw request target: path and query, as sent
   std::string version;  // "HTTP/1.1"
-  std::vector<std::pair<std::string, std::string>> headers;  // as sent, in order
   std::string body;
   // Not empty when the request could not be read (too long, malformed): why. The server
   // still asks for an answer, sends it, and closes the connection.
   std::string unreadable;
   bool tooLarge = false;  // unreadable for its size; method and target are set when the
                           // head was whole
+  std::vector<std::pair<std::string, std::string>> headers;  // as sent, in order
 };
 
 struct HttpAnswer {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "backends/provider_answer.h"
+
 namespace gateway {
 namespace {
 
@@ -19,6 +21,7 @@ constexpr FailureForm kFailureForms[] = {
     {Outcome::kBadRequest, 400, nullptr, "text"},
     {Outcome::kKeyRefused, 400, nullptr, "appId"},
     {Outcome::kRateLimited, 503, "Service Unavailable", nullptr},
+    {Outcome::kBusy, 503, "Service Unavailable", nullptr},
     {Outcome::kTimedOut, 504, "Gateway Timeout", nullptr},
     {Outcome::kUpstreamFailed, 502, "Bad Gateway", nullptr},
 };
@@ -36,13 +39,12 @@ std::string ErrorPage(std::string_view title, std::string_view message) {
 
 }  // namespace
 
-std::string EscapeXmlContent(std::string_view content) {
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+std::string EscapeXmlContent(std::string_view raw) {
+  const std::string content = WithoutXmlForbidden(raw);
   std::string escaped;
   escaped.reserve(content.size() + content.size() / 8);
   for (std::size_t pos = 0; pos < content.size(); ++pos) {
     const char c = content[pos];
-    const unsigned char byte = static_cast<unsigned char>(c);
     if (c == '&') {
       escaped += "&amp;";
     } else if (c == '<') {
@@ -52,11 +54,6 @@ std::string EscapeXmlContent(std::string_view content) {
     } else if (c == '\r' || c == '\n') {
       escaped += "&#xD;\n";
       if (c == '\r' && pos + 1 < content.size() && content[pos + 1] == '\n') ++pos;
-    } else if (byte < 0x20 && c != '\t') {
-      escaped += "&#x";
-      if (byte >= 0x10) escaped += kHexDigits[byte >> 4];
-      escaped += kHexDigits[byte & 0x0F];
-      escaped += ';';
     } else {
       escaped += c;
     }
@@ -106,7 +103,7 @@ HttpAnswer AnswerForResult(const TranslationResult& result) {
   answer.status = form->status;
   answer.contentType = kHtmlContentType;
   answer.body = ErrorPage(form->title, cause);
-  if (result.outcome == Outcome::kRateLimited) {
+  if (result.outcome == Outcome::kRateLimited || result.outcome == Outcome::kBusy) {
     answer.headers.emplace_back("Retry-After",
                                 std::to_string(std::max(1, result.retryAfterSeconds)));
   }

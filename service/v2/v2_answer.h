@@ -14,7 +14,9 @@ constexpr std::string_view kHtmlContentType = "text/html; charset=utf-8";
 
 // content as the character data of a V2 "string" element, as V2's serializer wrote it:
 // "&", "<" and ">" escaped, every line break (LF, CR LF or a lone CR) written as "&#xD;"
-// and a line feed, other control characters but tab as references.
+// and a line feed. Characters XML 1.0 does not allow (other control characters but tab,
+// U+FFFE, U+FFFF) are dropped: a reference to one would reach the program's window as
+// text, and V2 never wrote one.
 std::string EscapeXmlContent(std::string_view content);
 
 // The V2 answer document holding content (UTF-8) as its translation.
@@ -24,7 +26,8 @@ std::string V2Answer(std::string_view content);
 std::string ArgumentExceptionPage(std::string_view parameter, std::string_view message);
 
 // The answer for a backend's result: 200 and the V2 document for a translation; for a
-// failure its status (400, 503 with Retry-After, 504, 502) and an HTML page naming the
+// failure its status (400, 503 with Retry-After for a rate limit or a busy provider, 504,
+// 502) and an HTML page naming the
 // cause, so that no failure ever reaches the program as a translation.
 HttpAnswer AnswerForResult(const TranslationResult& result);
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "backends/provider_answer.h"
 #include "v2/translate_request.h"
 #include "v2/v2_answer.h"
 
@@ -36,6 +37,12 @@ HttpAnswer V2Service::Answer(const HttpRequest& request) const {
   } catch (const std::exception& error) {
     result = TranslationResult();
     result.cause = std::string("internal error: ") + error.what();
+  }
+  // A text that was not blank never comes back as nothing, whatever the backend.
+  if (result.outcome == Outcome::kTranslated && IsBlank(WithoutXmlForbidden(result.text)) &&
+      !IsBlank(check.request->text)) {
+    result.outcome = Outcome::kUpstreamFailed;
+    result.cause = kAnsweredNothing;
   }
   result.cause = Redact(std::move(result.cause), options_.secrets);
   result.text = Redact(std::move(result.text), options_.secrets);

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "config/command_line.h"
 #include "config/gateway_config.h"
 
@@ -27,9 +29,13 @@ key = "file-key"
 model = "file-model"
 connect_timeout = 2
 timeout = 60.5
+max_tokens = 2048
 [openai.languages]
 ja = "Japanese"
 no = ""
+[openai.extra]
+reasoning_effort = "none"
+chat_template_kwargs = { enable_thinking = false }
 [azure]
 key = "azure-file-key"
 )";
@@ -75,6 +81,9 @@ TEST_F(ConfigLayers, FileThenEnvironmentThenCommandLine) {
   EXPECT_EQ(config.settings.languageOverrides,
             (std::map<std::string, std::string>{{"ja", "Japanese"}, {"no", ""}}));
   EXPECT_EQ(gateway::Secrets(config), std::vector<std::string>{"file-key"});
+  EXPECT_EQ(config.settings.maxTokens, 2048);
+  EXPECT_EQ(nlohmann::json::parse(config.settings.extra),
+            nlohmann::json({{"reasoning_effort", "none"}, {"chat_template_kwargs", {{"enable_thinking", false}}}}));
 }
 
 TEST_F(ConfigLayers, OnlyTheChosenBackendsTableCounts) {

@@ -27,6 +27,15 @@ const std::vector<std::string> kNoKeys = {"PATH=/usr/bin:/bin"};
 
 unsigned short Port(const std::string& text) { return static_cast<unsigned short>(std::stoi(text)); }
 
+// The translation requests a mock chat server received (its start check aside).
+std::size_t Translations(const mock::MockServer& provider) {
+  std::size_t count = 0;
+  for (const mock::RecordedRequest& request : provider.Requests()) {
+    count += request.Path() == "/v1/chat/completions" ? 1 : 0;
+  }
+  return count;
+}
+
 std::string WriteFile(const std::string& name, const std::string& text) {
   static const std::string directory = [] {
     std::string pattern = ::testing::TempDir() + "gateway-config-XXXXXX";
@@ -74,11 +83,11 @@ TEST(GatewayProgram, ForeignRequestsNeverReachTheProvider) {
     EXPECT_EQ(reply->status, c.status);
     if (c.status == 403) EXPECT_TRUE(gateway.WaitForLine("refused ", std::chrono::seconds(5)));
   }
-  EXPECT_EQ(provider.Requests().size(), 0u);
+  EXPECT_EQ(Translations(provider), 0u);
   const auto program = gateway_test::Get(Port(port), "/v2/Http.svc/Translate?text=a&from=en&to=ja");
   ASSERT_TRUE(program);
   EXPECT_EQ(program->status, 200);
-  EXPECT_EQ(provider.Requests().size(), 1u);
+  EXPECT_EQ(Translations(provider), 1u);
   gateway.Signal(SIGTERM);
   const Finished stopped = gateway.Wait(std::chrono::seconds(10));
   EXPECT_EQ(stopped.out.find("KEY-SECRET-7"), std::string::npos);
@@ -185,6 +194,34 @@ TEST(GatewayProgram, ListeningBeyondLoopbackIsAnnounced) {
   EXPECT_TRUE(gateway.WaitForLine("REMOTE: listening on 0.0.0.0", std::chrono::seconds(10)));
   gateway.Signal(SIGINT);
   EXPECT_EQ(gateway.Wait(std::chrono::seconds(10)).exitCode, 0);
+}
+
+// The README's example: a local chat server and no model named. The one model it lists is
+// used and named; a server listing several stops the start, naming them.
+TEST(GatewayProgram, AChatServerWithOneModelNeedsNoModelConfigured) {
+  mock::MockServer oneModel(mock::ChatServer({"", {"qwen3:0.6b"}}));
+  const std::string port = std::to_string(gateway_test::FreePort());
+  GatewayProcess gateway(kGateway, {"--backend", "openai", "--endpoint", oneModel.BaseUrl(), "--port", port},
+                         kNoKeys);
+  ASSERT_TRUE(gateway.WaitForLine("openai uses model qwen3:0.6b, the one the server lists",
+                                  std::chrono::seconds(10)))
+      << gateway.Output();
+  const auto reply = gateway_test::Get(static_cast<unsigned short>(std::stoi(port)),
+                                       "/v2/Http.svc/Translate?appId=X&text=hello&from=zh-CHS&to=en");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_NE(reply->body.find("[mock qwen3:0.6b] hello"), std::string::npos) << reply->body;
+  gateway.Signal(SIGTERM);
+  EXPECT_EQ(gateway.Wait(std::chrono::seconds(10)).exitCode, 0);
+
+  mock::MockServer twoModels(mock::ChatServer({"", {"qwen3:0.6b", "gemma3:1b"}}));
+  const Finished stopped = RunGateway(
+      kGateway, {"--backend", "openai", "--endpoint", twoModels.BaseUrl(), "--port", port}, kNoKeys);
+  EXPECT_NE(stopped.exitCode, 0);
+  EXPECT_NE(stopped.exitCode, -1);
+  EXPECT_EQ(stopped.exitCode, 2);
+  EXPECT_EQ(stopped.err.find('\n'), stopped.err.size() - 1) << stopped.err;
+  EXPECT_NE(stopped.err.find("to one of: qwen3:0.6b gemma3:1b"), std::string::npos) << stopped.err;
 }
 
 // A provider's failures reach the program as their status, each with one console line

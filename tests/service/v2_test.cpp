@@ -145,7 +145,8 @@ TEST(V2Answer, EscapedContentAndLineBreaks) {
       {"a\rb", "a&#xD;\nb"},                      // a lone CR
       {"\n\n", "&#xD;\n&#xD;\n"},
       {"\r\r\n", "&#xD;\n&#xD;\n"},
-      {"\x01\x1F", "&#x1;&#x1F;"},
+      {"a\x01\x1F\x0B\x0C\tb", "a\tb"},          // XML 1.0 forbids them: dropped
+      {"a\xEF\xBF\xBE\xEF\xBF\xBF" "b\xEF\xBF\xBD", "ab\xEF\xBF\xBD"},  // U+FFFE, U+FFFF; U+FFFD stays
       {u8"\u4F60&amp;", u8"\u4F60&amp;amp;"},     // references are text, not kept
   };
   for (const auto& c : cases) EXPECT_EQ(gateway::EscapeXmlContent(c.content), c.escaped) << c.content;
@@ -172,6 +173,7 @@ TEST(V2Answer, FailedOutcomesGetTheirStatus) {
       {Outcome::kBadRequest, 400, "Argument Exception", nullptr},
       {Outcome::kKeyRefused, 400, "Argument Exception", nullptr},
       {Outcome::kRateLimited, 503, "Service Unavailable", "7"},
+      {Outcome::kBusy, 503, "Service Unavailable", "7"},
       {Outcome::kTimedOut, 504, "Gateway Timeout", nullptr},
       {Outcome::kUpstreamFailed, 502, "Bad Gateway", nullptr},
   };
@@ -191,11 +193,46 @@ TEST(V2Answer, FailedOutcomesGetTheirStatus) {
     EXPECT_EQ(answer.body.find("must not be sent"), std::string::npos) << name;
     const bool hasRetryAfter = !answer.headers.empty() && answer.headers[0].first == "Retry-After";
     EXPECT_EQ(hasRetryAfter, c.retryAfter != nullptr) << name;
-    if (hasRetryAfter) EXPECT_EQ(answer.headers[0].second, c.retryAfter);
+    if (hasRetryAfter) {
+      EXPECT_EQ(answer.headers[0].second, c.retryAfter);
+    }
   }
   gateway::TranslationResult limited;
   limited.outcome = Outcome::kRateLimited;  // no Retry-After from the provider
   EXPECT_EQ(gateway::AnswerForResult(limited).headers.at(0).second, "1");
+}
+
+// Whatever a backend hands back, a text that was not blank never reaches the program as
+// nothing, and what XML forbids never reaches it at all.
+TEST(V2Service, ATranslationOfNothingIsAFailure) {
+  class Answering final : public gateway::Backend {
+   public:
+    const char* Name() const override { return "answering"; }
+    gateway::TranslationResult Translate(const gateway::TranslationRequest& request) override {
+      gateway::TranslationResult result;
+      result.outcome = Outcome::kTranslated;
+      result.text = request.text == "hi" ? "\x01\x02 " : "a\x01" "b";
+      return result;
+    }
+  };
+  std::vector<std::string> lines;
+  const gateway::V2Service service(std::make_shared<Answering>(),
+                                   [&](const std::string& line) { lines.push_back(line); }, {});
+  const auto answer = [&](const std::string& text) {
+    gateway::HttpRequest request;
+    request.method = "GET";
+    request.target = kPath + kAppId + "&text=" + text + "&from=en&to=zh-CHS";
+    request.version = "HTTP/1.1";
+    return service.Answer(request);
+  };
+  const gateway::HttpAnswer nothing = answer("hi");
+  EXPECT_EQ(nothing.status, 502);
+  EXPECT_EQ(nothing.body.find("<string"), std::string::npos);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("the provider answered nothing"), std::string::npos) << lines[0];
+  const gateway::HttpAnswer kept = answer("x");
+  EXPECT_EQ(kept.status, 200);
+  EXPECT_NE(kept.body.find(">ab</string>"), std::string::npos) << kept.body;
 }
 
 TEST(V2Service, ConsoleLineHasTheTextOnlyWhenVerbose) {

@@ -1,4 +1,5 @@
 // The azure backend against a mock of Azure AI Translator V3.
+#include "backends/azure_api.h"
 #include "provider_cases.h"
 #include "service/support/mock_providers.h"
 
@@ -48,6 +49,13 @@ TEST_F(AzureTest, TranslatesAndReportsEachFailureAsItsOutcome) {
        Outcome::kRateLimited, "", 429, toChinese, {}, 7},
       {"server error, then an answer", {"hello", "en", "zh-CHS"}, {Status(503, AzureError(503000, "busy"))},
        Outcome::kTranslated, "[mock zh-Hans] hello", 200, toChinese},
+      {"unavailable twice: busy, try later", {"hello", "en", "zh-CHS"},
+       {Status(503, AzureError(503000, "busy")), Status(503, AzureError(503000, "busy"))},
+       Outcome::kBusy, "", 503, toChinese, {}, 5},
+      {"an empty text is its own translation", {"", "en", "zh-CHS"}, {}, Outcome::kTranslated, "", 0, ""},
+      {"a NUL is dropped", {"hello", "en", "zh-CHS"},
+       {Status(200, R"([{"translations":[{"text":"ni\u0000hao"}]}])")}, Outcome::kTranslated, "nihao", 200,
+       toChinese},
       {"server error twice", {"hello", "en", "zh-CHS"},
        {Status(500, AzureError(500000, "unexpected")), Status(500, AzureError(500000, "unexpected"))},
        Outcome::kUpstreamFailed, "", 500, toChinese},
@@ -97,6 +105,15 @@ TEST_F(AzureTest, LanguageOverridesReplaceAndRemoveCodes) {
   EXPECT_EQ(backend->Translate({"hello", "zh-CHS", "th"}).outcome, Outcome::kUnsupportedDirection);
   EXPECT_TRUE(server_.Requests().empty());
   EXPECT_NE(backend->CheckAtStart().find("zh-CHS\xE2\x86\x92th"), std::string::npos);
+}
+
+// A resource with its own domain is reached with the API's path in the endpoint.
+TEST(AzureRequest, ACustomDomainKeepsItsPath) {
+  const UpstreamRequest request =
+      azure::BuildRequest({"https://name.cognitiveservices.azure.com/translator/text/v3.0/", "k", "westeurope"},
+                          "en", "zh-Hans", "x");
+  EXPECT_EQ(request.url,
+            "https://name.cognitiveservices.azure.com/translator/text/v3.0/translate?api-version=3.0&from=en&to=zh-Hans");
 }
 
 }  // namespace

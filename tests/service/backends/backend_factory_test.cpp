@@ -34,7 +34,12 @@ TEST(BackendFactory, RefusesIncompleteSettingsWithOneLineNamingTheProblem) {
       {"bing", settings(same), "unknown backend \"bing\"; known: sample azure deepl libretranslate openai"},
       {"azure", settings([](BackendSettings& s) { s.key.clear(); }), "set LEXORIN_AZURE_KEY"},
       {"deepl", settings([](BackendSettings& s) { s.key.clear(); }), "set LEXORIN_DEEPL_KEY"},
-      {"openai", settings([](BackendSettings& s) { s.model.clear(); }), "set LEXORIN_OPENAI_MODEL"},
+      {"openai", settings([](BackendSettings& s) { s.model.clear(); }), nullptr},  // the server's
+      {"openai", settings([](BackendSettings& s) { s.extra = R"({"reasoning_effort":"none"})"; }), nullptr},
+      {"deepl", settings([](BackendSettings& s) { s.extra = "{}"; }), "takes neither max_tokens nor extra"},
+      {"azure", settings([](BackendSettings& s) { s.maxTokens = 100; }), "takes neither max_tokens nor extra"},
+      {"openai", settings([](BackendSettings& s) { s.extra = R"({"messages":[]})"; }), "cannot set \"messages\""},
+      {"openai", settings([](BackendSettings& s) { s.extra = "[1]"; }), "extra must be a table"},
       {"azure", settings([](BackendSettings& s) { s.endpoint = "ftp://example.com"; }), "http:// or https://"},
       {"azure", settings([](BackendSettings& s) { s.endpoint = "https://"; }), "http:// or https://"},
       {"azure", settings([](BackendSettings& s) { s.endpoint = "https://example.com/x?k=secret-key-value"; }),

@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto served = libretranslate::ReadLanguages(answer.body);
   if (served) {
     for (const auto& [code, serverCode] : libretranslate::LanguagesFor(*served)) {
-      libretranslate::Serves(*served, serverCode, "en");
-      libretranslate::Serves(*served, "", serverCode);
+      gateway::Serves(*served, serverCode, "en");
+      gateway::Serves(*served, "", serverCode);
     }
   }
   return 0;

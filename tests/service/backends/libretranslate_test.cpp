@@ -23,7 +23,7 @@ TEST_F(LibreTranslateTest, NamesTheDirectionsTheServerCannotServeAndRefusesThem)
   auto backend = Make("libretranslate", Settings(kKey));
   // The mock serves neither Thai nor Vietnamese.
   EXPECT_EQ(backend->CheckAtStart(),
-            "libretranslate cannot serve 4 of the 24 listed directions: zh-CHS\xE2\x86\x92vi "
+            "libretranslate cannot serve 4 of the 29 directions the program sends: zh-CHS\xE2\x86\x92vi "
             "vi\xE2\x86\x92zh-CHS zh-CHS\xE2\x86\x92th th\xE2\x86\x92zh-CHS\n");
   ASSERT_EQ(server_.Requests().size(), 1u);
   EXPECT_EQ(server_.Requests()[0].target, "/languages");
@@ -40,6 +40,17 @@ TEST_F(LibreTranslateTest, NamesTheDirectionsTheServerCannotServeAndRefusesThem)
       {"a direction the server lacks", {"x", "zh-CHS", "th"}, {}, Outcome::kUnsupportedDirection, "", 0, ""},
       {"language refused by the server", hello, {Status(400, LibreError("zh-Hans is not supported"))},
        Outcome::kUnsupportedDirection, "", 400, path},
+      {"target the server lacks", hello,
+       {Status(400, LibreError("zh-Hans is not available as a target language from en"))},
+       Outcome::kUnsupportedDirection, "", 400, path},
+      {"a key is required", hello,
+       {Status(400, LibreError("Please contact the server operator to get an API key"))},
+       Outcome::kKeyRefused, "", 400, path},
+      {"a key is required on the public server", hello,
+       {Status(400, LibreError("Visit https://portal.libretranslate.com to get an API key"))},
+       Outcome::kKeyRefused, "", 400, path},
+      {"an empty text is its own translation", {"", "en", "zh-CHS"}, {}, Outcome::kTranslated, "", 0, ""},
+      {"spaces are their own translation", {"   ", "en", "zh-CHS"}, {}, Outcome::kTranslated, "   ", 0, ""},
       {"bad request", hello, {Status(400, LibreError("Invalid request: missing q parameter"))},
        Outcome::kBadRequest, "", 400, path},
       {"key refused", hello, {Status(403, LibreError("Invalid API key"))}, Outcome::kKeyRefused, "", 403, path},
@@ -88,12 +99,12 @@ TEST(LibreTranslateLanguages, ReadsTheListOrRefusesIt) {
   const auto served = libretranslate::ReadLanguages(
       R"([{"code":"en","targets":["zh-Hans","de"]},{"code":"zh-Hans","targets":["en"]},{"code":"de"}])");
   ASSERT_TRUE(served);
-  EXPECT_TRUE(libretranslate::Serves(*served, "en", "de"));
-  EXPECT_FALSE(libretranslate::Serves(*served, "zh-Hans", "de"));
-  EXPECT_TRUE(libretranslate::Serves(*served, "de", "zh-Hans"));  // no "targets": every other
-  EXPECT_TRUE(libretranslate::Serves(*served, "", "zh-Hans"));
-  EXPECT_FALSE(libretranslate::Serves(*served, "", "th"));
-  EXPECT_FALSE(libretranslate::Serves(*served, "th", "en"));
+  EXPECT_TRUE(Serves(*served, "en", "de"));
+  EXPECT_FALSE(Serves(*served, "zh-Hans", "de"));
+  EXPECT_TRUE(Serves(*served, "de", "zh-Hans"));  // no "targets": every other
+  EXPECT_TRUE(Serves(*served, "", "zh-Hans"));
+  EXPECT_FALSE(Serves(*served, "", "th"));
+  EXPECT_FALSE(Serves(*served, "th", "en"));
 
   for (const char* refused : {"", "{}", "[]", R"([{"name":"English"}])", R"([{"code":7}])", "[1]"}) {
     EXPECT_FALSE(libretranslate::ReadLanguages(refused)) << refused;

@@ -1,5 +1,5 @@
 // libFuzzer entry: any answer a chat-completions server could send is read without a
-// fault, and a translation never keeps a think block.
+// fault, a translation never keeps a think block, and a model list holds no empty name.
 #include "answer_fuzzing.h"
 #include "backends/openai_api.h"
 
@@ -13,5 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto translation = gateway::openai::TranslationIn(answer.body, "");
   if (translation && translation->size() > answer.body.size()) std::abort();
+  if (const auto models = gateway::openai::ReadModels(answer.body)) {
+    for (const std::string& model : *models) {
+      if (model.empty()) std::abort();
+    }
+  }
   return 0;
 }

@@ -57,7 +57,9 @@ void ProviderTest::Run(Backend& backend, const std::vector<ProviderCase>& cases)
     EXPECT_EQ(result.retryAfterSeconds, c.retryAfterSeconds);
     EXPECT_EQ(result.cause.empty(), c.outcome == Outcome::kTranslated) << result.cause;
     EXPECT_EQ(result.cause.find('\n'), std::string::npos);
-    if (!c.request.text.empty()) EXPECT_EQ(result.cause.find(c.request.text), std::string::npos);
+    if (!c.request.text.empty()) {
+      EXPECT_EQ(result.cause.find(c.request.text), std::string::npos);
+    }
 
     const auto sent = server_.Requests();
     if (c.sentTarget.empty()) {
@@ -68,7 +70,9 @@ void ProviderTest::Run(Backend& backend, const std::vector<ProviderCase>& cases)
     EXPECT_EQ(sent[0].target, c.sentTarget);
     const nlohmann::json body = nlohmann::json::parse(sent[0].body, nullptr, false);
     if (!c.sentBody.is_object()) {
-      if (!c.sentBody.is_null()) EXPECT_EQ(body, c.sentBody);
+      if (!c.sentBody.is_null()) {
+        EXPECT_EQ(body, c.sentBody);
+      }
       continue;
     }
     for (const auto& [field, value] : c.sentBody.items()) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "service/support/mock_providers.h"
 #include "service/support/mock_server.h"
@@ -20,16 +21,17 @@ constexpr const char* kUsage =
     "                     [--fail-on TEXT] [--port-file PATH]\n"
     "  --key KEY        the key the mock accepts (default: mock-key; libretranslate and\n"
     "                   openai accept any request when it is \"\")\n"
-    "  --model MODEL    the model an openai mock serves (default: mock-model)\n"
+    "  --model MODEL    a model an openai mock serves and lists; given again, one more\n"
+    "                   (default: mock-model)\n"
     "  --fail-on TEXT   requests whose body holds TEXT get the provider's HTTP 500\n"
     "  --port-file PATH where to write the port once listening\n";
 
 mock::Handler ProviderHandler(const std::string& provider, const std::string& key,
-                              const std::string& model) {
+                              const std::vector<std::string>& models) {
   if (provider == "azure") return mock::AzureProvider(key);
   if (provider == "deepl") return mock::DeepLProvider(key);
   if (provider == "libretranslate") return mock::LibreTranslateProvider({key});
-  if (provider == "openai") return mock::ChatProvider(key, model);
+  if (provider == "openai") return mock::ChatServer({key, models});
   return nullptr;
 }
 
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
   }
   const std::string provider = argv[1];
   std::string key = "mock-key";
-  std::string model = "mock-model";
+  std::vector<std::string> models;
   std::string failOn;
   std::string portFile;
   for (int i = 2; i < argc; ++i) {
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
     if (option == "--key") {
       key = value;
     } else if (option == "--model") {
-      model = value;
+      models.push_back(value);
     } else if (option == "--fail-on") {
       failOn = value;
     } else if (option == "--port-file") {
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  mock::Handler answer = ProviderHandler(provider, key, model);
+  if (models.empty()) models.push_back("mock-model");
+  mock::Handler answer = ProviderHandler(provider, key, models);
   if (!answer) {
     std::cerr << "mock-provider: unknown provider " << provider << "\n" << kUsage;
     return 2;

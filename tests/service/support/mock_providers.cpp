@@ -76,8 +76,8 @@ Handler AzureProvider(std::string key) {
 }
 
 Handler DeepLProvider(std::string key) {
-  static const std::set<std::string> kTargets = {"ZH-HANS", "ZH-HANT", "EN-US", "EN-GB", "JA",
-                                                 "FR", "RU", "DE", "ID", "AR", "KO", "LT", "NB"};
+  static const std::set<std::string> kTargets = {"ZH-HANS", "ZH-HANT", "EN-US", "EN-GB", "JA", "FR", "RU",
+                                                 "DE", "ID", "AR", "KO", "LT", "NB", "TH", "VI"};
   return [key](const RecordedRequest& request) {
     if (request.method != "POST" || request.Path() != "/v2/translate") {
       return ErrorField(404, "message", "Not found");
@@ -146,18 +146,32 @@ Handler LibreTranslateProvider(LibreTranslateOptions options) {
 }
 
 Handler ChatProvider(std::string key, std::string model) {
-  return [key, model](const RecordedRequest& request) {
-    if (request.method != "POST" || request.Path() != "/v1/chat/completions") {
-      return ErrorField(404, "error", "404 page not found");
-    }
+  return ChatServer({std::move(key), {std::move(model)}});
+}
+
+Handler ChatServer(ChatOptions options) {
+  return [options](const RecordedRequest& request) {
+    const std::string& key = options.key;
     if (!key.empty() && request.Header("Authorization") != "Bearer " + key) {
       return JsonReply(401, Text({{"error", {{"message", "Incorrect API key provided."},
                                              {"type", "invalid_request_error"},
                                              {"code", "invalid_api_key"}}}}));
     }
+    if (options.listsModels && request.method == "GET" && request.Path() == "/v1/models") {
+      Json data = Json::array();
+      for (const std::string& model : options.models) {
+        data.push_back({{"id", model}, {"object", "model"}, {"owned_by", "mock"}});
+      }
+      return JsonReply(200, Text({{"object", "list"}, {"data", data}}));
+    }
+    if (request.method != "POST" || request.Path() != "/v1/chat/completions") {
+      return ErrorField(404, "error", "404 page not found");
+    }
     const Json body = ParsedBody(request);
     const std::string* askedModel = StringAt(body, "model");
-    if (askedModel == nullptr || *askedModel != model) {
+    const auto served = std::find(options.models.begin(), options.models.end(),
+                                  askedModel != nullptr ? *askedModel : std::string());
+    if (askedModel == nullptr || served == options.models.end()) {
       return JsonReply(404, Text({{"error", {{"message", "The model does not exist."},
                                              {"type", "invalid_request_error"},
                                              {"code", "model_not_found"}}}}));
@@ -171,10 +185,10 @@ Handler ChatProvider(std::string key, std::string model) {
     const Json answer = {
         {"id", "chatcmpl-mock"},
         {"object", "chat.completion"},
-        {"model", model},
+        {"model", *askedModel},
         {"choices", Json::array({{{"index", 0},
                                   {"message", {{"role", "assistant"},
-                                               {"content", MockTranslation(model, text ? *text : "")}}},
+                                               {"content", MockTranslation(*askedModel, text ? *text : "")}}},
                                   {"finish_reason", "stop"}}})}};
     return JsonReply(200, Text(answer));
   };

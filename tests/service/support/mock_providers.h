@@ -28,7 +28,16 @@ struct LibreTranslateOptions {
 // LibreTranslate: POST /translate and GET /languages.
 Handler LibreTranslateProvider(LibreTranslateOptions options);
 
-// An OpenAI-compatible server: POST /v1/chat/completions for one model.
+struct ChatOptions {
+  std::string key;                  // empty: the server asks for none
+  std::vector<std::string> models;  // the models it serves and lists
+  bool listsModels = true;          // false: GET /v1/models is not found, as on a server
+                                    // that has not loaded yet
+};
+
+// An OpenAI-compatible server: POST /v1/chat/completions and GET /v1/models.
+Handler ChatServer(ChatOptions options);
+// One that serves and lists one model.
 Handler ChatProvider(std::string key, std::string model);
 
 }  // namespace mock

@@ -33,6 +33,15 @@ std::string WriteFile(const std::string& name, const std::string& text) {
 
 unsigned short Port(const std::string& text) { return static_cast<unsigned short>(std::stoi(text)); }
 
+// The translation requests a mock chat server received (its start check aside).
+std::size_t Translations(const mock::MockServer& provider) {
+  std::size_t count = 0;
+  for (const mock::RecordedRequest& request : provider.Requests()) {
+    count += request.Path() == "/v1/chat/completions" ? 1 : 0;
+  }
+  return count;
+}
+
 TEST(GatewayProgramOnWindows, BadConfigurationStopsTheStartWithOneLine) {
   for (const gateway_cases::BadConfiguration& c : gateway_cases::BadConfigurations()) {
     SCOPED_TRACE(c.name);
@@ -68,11 +77,11 @@ TEST(GatewayProgramOnWindows, ForeignRequestsNeverReachTheProvider) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, c.status);
   }
-  EXPECT_EQ(provider.Requests().size(), 0u);
+  EXPECT_EQ(Translations(provider), 0u);
   const auto program = gateway_test::Get(Port(port), "/v2/Http.svc/Translate?text=a&from=en&to=ja");
   ASSERT_TRUE(program);
   EXPECT_EQ(program->status, 200);
-  EXPECT_EQ(provider.Requests().size(), 1u);
+  EXPECT_EQ(Translations(provider), 1u);
   const std::string out = gateway.Output();
   EXPECT_EQ(out.find("KEY-SECRET-7"), std::string::npos);
   std::size_t refusals = 0;
