@@ -17,6 +17,7 @@ fi
 if [ ! -f "$WINEPREFIX/.lexorin-ready" ]; then
   (
     flock 9
+    [ -f "$WINEPREFIX/.lexorin-ready" ] || echo "wine-run: making the Wine prefix $WINEPREFIX (once)" >&2
     # A prefix is taken as ready only once its settings read back: on a loaded machine a
     # first wineboot can end early and leave a prefix in which no program starts.
     for attempt in 1 2 3; do

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Configures and builds the three trees: build/win64 (the program, run and tested under
-# Wine), build/win32 (built and inspected only) and build/native (the pure routines under
-# sanitizers, the fuzzers and the gateway). Pass tree names to build fewer, and
-# TREE:TARGET,TARGET to build only those targets of a tree:
-#   scripts/build.sh native:lexorin-service win64:Lexorin,round_trip
+# Configures and builds the three trees the tests use: build/win64 (the program, run and
+# tested under Wine), build/win32 (built and inspected only) and build/native (the pure
+# routines under sanitizers, the fuzzers and the gateway). In them a compiler warning is an
+# error. Pass tree names to build fewer, and TREE:TARGET,TARGET to build only those
+# targets of a tree:
+#   scripts/build.sh release win64:Lexorin,round_trip
+# The tree `release` (never built by default) is the gateway as a user runs it: optimised,
+# without sanitizers or tests, build/release/bin/lexorin-service.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${LEXORIN_BUILD_ROOT:-$root/build}
@@ -19,8 +22,17 @@ for request in "${trees[@]}"; do
                  -DLEXORIN_NATIVE_BUILD_DIR="$build_root/native") ;;
     win32) args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DLEXORIN_TESTS=OFF) ;;
     native) args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLEXORIN_SANITIZE=ON) ;;
-    *) echo "build.sh: unknown tree $tree (native, win64 or win32)" >&2; exit 2 ;;
+    release) args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLEXORIN_SANITIZE=OFF
+                   -DLEXORIN_TESTS=OFF -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
+                   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG")
+             [ ${#targets[@]} -gt 0 ] || targets=(lexorin-service) ;;
+    *) echo "build.sh: unknown tree $tree (native, win64, win32 or release)" >&2; exit 2 ;;
   esac
+  # The release tree is built on users' machines, whose compilers may warn of more.
+  [ "$tree" = release ] || args+=(-DLEXORIN_WARNINGS_AS_ERRORS=ON)
+  what="all targets"
+  [ ${#targets[@]} -eq 0 ] || what=${targets[*]}
+  echo "build.sh: $build_root/$tree ($what)"
   cmake -S "$root" -B "$build_root/$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release "${args[@]}" >/dev/null
   if [ ${#targets[@]} -gt 0 ]; then
     cmake --build "$build_root/$tree" --parallel "$jobs" --target "${targets[@]}"

@@ -16,12 +16,15 @@ for p in "${packages[@]}"; do
 done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+# Not quiet: a first install downloads hundreds of megabytes, and apt says how many before
+# it starts and shows each package as it goes.
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "install-deps: installing ${missing[*]} (with what they need)"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 # Wine takes its ANSI code page (936) from this locale.
 if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  echo "install-deps: making the zh_CN.UTF-8 locale"
   $sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi

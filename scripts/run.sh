@@ -11,7 +11,7 @@ build_root=${LEXORIN_BUILD_ROOT:-$root/build}
 
 if [ "${LEXORIN_INNER:-}" != 1 ]; then
   "$root/scripts/install-deps.sh"
-  "$root/scripts/build.sh" native:lexorin-service win64:Lexorin,round_trip
+  "$root/scripts/build.sh" release win64:Lexorin,round_trip
   headless=0
   if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then headless=1; fi
   LEXORIN_INNER=1 LEXORIN_HEADLESS=$headless exec "$root/scripts/with-display.sh" "$0" "$@"
@@ -48,7 +48,7 @@ port_answers() { (exec 3<>"/dev/tcp/${host%:*}/$port") 2>/dev/null; }
 : >"$service_log"
 : >"$service_errors"
 # --test-control: the round trip reads back the request the service received.
-"$build_root/native/bin/lexorin-service" --test-control "$@" >"$service_log" 2>"$service_errors" &
+"$build_root/release/bin/lexorin-service" --test-control "$@" >"$service_log" 2>"$service_errors" &
 service_pid=$!
 ready=0
 for _ in $(seq 100); do

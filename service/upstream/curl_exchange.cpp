@@ -135,23 +135,12 @@ long Milliseconds(std::chrono::milliseconds duration) {
   return static_cast<long>(duration.count());
 }
 
-}  // namespace
-
-UpstreamResponse PerformExchange(CURL* handle, const UpstreamRequest& request,
-                                 const UpstreamTimeouts& timeouts,
-                                 const UpstreamClientOptions& options) {
-  UpstreamResponse response;
-  if (timeouts.total.count() <= 0) {
-    // curl reads a zero time-out as none at all; a spent budget is a time-out here.
-    response.transport = TransportStatus::kTimedOut;
-    response.detail = "no time left for the exchange";
-    return response;
-  }
-  Collected collected;
-  collected.limit = options.maxAnswerBytes;
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-  curl_slist* headerLines = HeaderLines(request.headers);
-
+// Sets `handle` up for one exchange: the request, its limits and time-outs, and the
+// callbacks that fill `collected`. The error buffer and the header list must outlive the
+// exchange, after which the caller takes them out of the handle again.
+void PrepareHandle(CURL* handle, const UpstreamRequest& request, const UpstreamTimeouts& timeouts,
+                   const UpstreamClientOptions& options, Collected& collected, char* errorBuffer,
+                   curl_slist* headerLines) {
   curl_easy_reset(handle);  // keeps the handle's live connections
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -179,17 +168,12 @@ UpstreamResponse PerformExchange(CURL* handle, const UpstreamRequest& request,
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
   }
+}
 
-  const CURLcode code = curl_easy_perform(handle);
-  long status = 0;
-  long connectCode = 0;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_getinfo(handle, CURLINFO_HTTP_CONNECTCODE, &connectCode);
-  // Nothing of this exchange may outlive it in the pooled handle.
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
-  curl_slist_free_all(headerLines);
-
+// The answer curl received, or why none came.
+UpstreamResponse ResponseOf(CURLcode code, long status, long connectCode, Collected& collected,
+                            const char* errorBuffer, std::size_t maxAnswerBytes) {
+  UpstreamResponse response;
   if (code == CURLE_OK) {
     response.transport = TransportStatus::kAnswered;
     response.status = static_cast<int>(status);
@@ -200,9 +184,39 @@ UpstreamResponse PerformExchange(CURL* handle, const UpstreamRequest& request,
   response.transport = collected.tooLarge ? TransportStatus::kTooLarge
                                           : StatusOfFailure(code, connectCode);
   response.detail = response.transport == TransportStatus::kTooLarge
-                        ? "answer larger than " + std::to_string(options.maxAnswerBytes) + " bytes"
+                        ? "answer larger than " + std::to_string(maxAnswerBytes) + " bytes"
                         : DescribeFailure(code, errorBuffer);
   return response;
+}
+
+}  // namespace
+
+UpstreamResponse PerformExchange(CURL* handle, const UpstreamRequest& request,
+                                 const UpstreamTimeouts& timeouts,
+                                 const UpstreamClientOptions& options) {
+  if (timeouts.total.count() <= 0) {
+    // curl reads a zero time-out as none at all; a spent budget is a time-out here.
+    UpstreamResponse response;
+    response.transport = TransportStatus::kTimedOut;
+    response.detail = "no time left for the exchange";
+    return response;
+  }
+  Collected collected;
+  collected.limit = options.maxAnswerBytes;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  curl_slist* headerLines = HeaderLines(request.headers);
+  PrepareHandle(handle, request, timeouts, options, collected, errorBuffer, headerLines);
+
+  const CURLcode code = curl_easy_perform(handle);
+  long status = 0;
+  long connectCode = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(handle, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+  // Nothing of this exchange may outlive it in the pooled handle.
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+  curl_slist_free_all(headerLines);
+  return ResponseOf(code, status, connectCode, collected, errorBuffer, options.maxAnswerBytes);
 }
 
 }  // namespace gateway

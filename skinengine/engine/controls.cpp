@@ -28,17 +28,9 @@ unsigned ButtonLook(HWND button, const WindowRecord& record) {
          (isDefault ? 16u : 0u);
 }
 
-void PaintButton(HWND button, HDC target, const WindowRecord& record) {
-  RECT box;
-  GetClientRect(button, &box);
-  Offscreen offscreen(target, box.right, box.bottom);
-  HDC dc = offscreen.dc();
-  const skin::Skin& s = ActiveSkin();
-  DrawParentBackground(button, dc);
-
-  const bool enabled = IsWindowEnabled(button) != FALSE;
-  const bool pressed = (SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
-  const skin::Paint& face = pressed ? s.buttonPressed : (record.hot && enabled) ? s.buttonHover : s.button;
+// The face with its rings: the default button's inner outline and the focus ring.
+void DrawButtonFace(HWND button, HDC dc, const RECT& box, bool pressed, bool hot, const skin::Skin& s) {
+  const skin::Paint& face = pressed ? s.buttonPressed : hot ? s.buttonHover : s.button;
   DrawFace(dc, box, s.buttonShape, s.buttonRadius, face, s.buttonBorder);
   if ((GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
     RECT ring = box;
@@ -51,20 +43,35 @@ void PaintButton(HWND button, HDC target, const WindowRecord& record) {
     InflateRect(&ring, -inset, -3);
     OutlineRect(dc, ring, s.buttonFocus);
   }
+}
 
+// The caption, wrapped and centred both ways, moved by a pixel while pressed.
+void DrawButtonText(HWND button, HDC dc, const RECT& box, bool pressed, skin::Rgb colour) {
   const std::string text = WindowText(button);
   RECT area = box;
   InflateRect(&area, -4, -2);
   if (pressed) OffsetRect(&area, 1, 1);
   RECT measured = area;
-  const skin::Rgb colour = enabled ? s.buttonText : s.buttonDisabledText;
-  HFONT font = reinterpret_cast<HFONT>(SendMessageA(button, WM_GETFONT, 0, 0));
-  HGDIOBJ oldFont = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
-  SelectObject(dc, oldFont);
+  {
+    const SelectedObject font(dc, WindowFont(button));
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+  }
   const int textHeight = measured.bottom - measured.top;
   area.top += (std::max)(0, static_cast<int>(area.bottom - area.top) - textHeight) / 2;
   DrawWindowText(dc, button, text.c_str(), static_cast<int>(text.size()), area, DT_CENTER | DT_WORDBREAK, colour);
+}
+
+void PaintButton(HWND button, HDC target, const WindowRecord& record) {
+  RECT box;
+  GetClientRect(button, &box);
+  const Offscreen offscreen(target, box.right, box.bottom);
+  HDC dc = offscreen.dc();
+  const skin::Skin& s = ActiveSkin();
+  DrawParentBackground(button, dc);
+  const bool enabled = IsWindowEnabled(button) != FALSE;
+  const bool pressed = (SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+  DrawButtonFace(button, dc, box, pressed, record.hot && enabled, s);
+  DrawButtonText(button, dc, box, pressed, enabled ? s.buttonText : s.buttonDisabledText);
   offscreen.CopyTo(target, 0, 0);
 }
 
@@ -80,23 +87,26 @@ void PaintEditBorder(HWND edit, HDC dc) {
 }
 
 void PaintEditBorderNow(HWND edit) {
-  HDC dc = GetWindowDC(edit);
-  if (!dc) return;
-  PaintEditBorder(edit, dc);
-  ReleaseDC(edit, dc);
+  const WindowDc dc(edit, GetWindowDC(edit));
+  if (dc) PaintEditBorder(edit, dc.get());
 }
 
-void PaintCombo(HWND combo, HDC target) {
-  RECT box;
-  GetClientRect(combo, &box);
-  Offscreen offscreen(target, box.right, box.bottom);
-  HDC dc = offscreen.dc();
-  const skin::Skin& s = ActiveSkin();
-  const bool focused = GetFocus() == combo;
-  const bool dropped = SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+// The text of a combo box's or list's entry (CB_GETLBTEXTLEN and CB_GETLBTEXT, or the
+// LB_ pair); empty for none, an error, or an entry longer than an entry can sensibly be.
+std::string EntryText(HWND control, UINT lengthMessage, UINT textMessage, LRESULT index) {
+  if (index < 0) return std::string();
+  const LRESULT length = SendMessageA(control, lengthMessage, static_cast<WPARAM>(index), 0);
+  if (length <= 0 || length >= 4096) return std::string();
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  const LRESULT copied = SendMessageA(control, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+  if (copied <= 0 || copied > length) return std::string();
+  text.resize(static_cast<std::size_t>(copied));
+  return text;
+}
 
-  FillSolid(dc, box, s.comboBackground);
-  OutlineRect(dc, box, focused ? s.editFocusBorder : s.editBorder);
+// The drop-down button at the right with its arrow, darker while the list is open. Answers
+// where it lies.
+RECT DrawComboButton(HDC dc, const RECT& box, bool dropped, const skin::Skin& s) {
   const int arrowWidth = GetSystemMetrics(SM_CXVSCROLL);
   const RECT button = {box.right - 1 - arrowWidth, box.top + 1, box.right - 1, box.bottom - 1};
   FillSolid(dc, button, dropped ? Darker(s.comboButton, 15) : s.comboButton);
@@ -104,18 +114,28 @@ void PaintCombo(HWND combo, HDC target) {
   for (int row = 0; row < 4; ++row) {
     FillSolid(dc, {cx - 3 + row, cy - 2 + row, cx + 4 - row, cy - 1 + row}, s.comboArrow);
   }
+  return button;
+}
 
-  const LRESULT index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  const LRESULT length = index >= 0 ? SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) : -1;
-  if (length > 0 && length < 4096) {
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const LRESULT copied = SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
-    if (copied > 0 && copied <= length) {
-      const RECT area = {box.left + 4, box.top + 1, button.left - 2, box.bottom - 1};
-      DrawWindowText(dc, combo, text.c_str(), static_cast<int>(copied), area,
-                     DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS,
-                     IsWindowEnabled(combo) ? s.comboText : s.buttonDisabledText);
-    }
+void PaintCombo(HWND combo, HDC target) {
+  RECT box;
+  GetClientRect(combo, &box);
+  const Offscreen offscreen(target, box.right, box.bottom);
+  HDC dc = offscreen.dc();
+  const skin::Skin& s = ActiveSkin();
+  const bool focused = GetFocus() == combo;
+  const bool dropped = SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+
+  FillSolid(dc, box, s.comboBackground);
+  OutlineRect(dc, box, focused ? s.editFocusBorder : s.editBorder);
+  const RECT button = DrawComboButton(dc, box, dropped, s);
+  const std::string text =
+      EntryText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, SendMessageA(combo, CB_GETCURSEL, 0, 0));
+  if (!text.empty()) {
+    const RECT area = {box.left + 4, box.top + 1, button.left - 2, box.bottom - 1};
+    DrawWindowText(dc, combo, text.c_str(), static_cast<int>(text.size()), area,
+                   DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS,
+                   IsWindowEnabled(combo) ? s.comboText : s.buttonDisabledText);
   }
   offscreen.CopyTo(target, 0, 0);
 }
@@ -125,7 +145,7 @@ void PaintCombo(HWND combo, HDC target) {
 void PaintList(HWND list, HDC target) {
   RECT box;
   GetClientRect(list, &box);
-  Offscreen offscreen(target, box.right, box.bottom);
+  const Offscreen offscreen(target, box.right, box.bottom);
   HDC dc = offscreen.dc();
   const skin::Skin& s = ActiveSkin();
   FillSolid(dc, box, s.listBackground);
@@ -140,15 +160,12 @@ void PaintList(HWND list, HDC target) {
     }
     const bool selected = index == current;
     if (selected) FillSolid(dc, item, s.caption.first);
-    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length <= 0 || length >= 4096) continue;
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const LRESULT copied = SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
-    if (copied <= 0 || copied > length) continue;
+    const std::string text = EntryText(list, LB_GETTEXTLEN, LB_GETTEXT, index);
+    if (text.empty()) continue;
     RECT area = item;
     area.left += 2;
-    DrawWindowText(dc, list, text.c_str(), static_cast<int>(copied), area, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
-                   selected ? s.captionText : s.listText);
+    DrawWindowText(dc, list, text.c_str(), static_cast<int>(text.size()), area,
+                   DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, selected ? s.captionText : s.listText);
   }
   offscreen.CopyTo(target, 0, 0);
 }
@@ -265,9 +282,6 @@ LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam, Window
   if (AnswerPaintMessage(combo, message, wParam, [combo](HDC dc) { PaintCombo(combo, dc); }, painted)) {
     return painted;
   }
-  switch (message) {
-    default: break;
-  }
   const LRESULT result = CallOriginal(combo, message, wParam, lParam, record);
   if (DrawsDirectly(message) && IsWindow(combo)) RepaintNow(combo);
   return result;
@@ -277,9 +291,6 @@ LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, WindowRe
   LRESULT painted;
   if (AnswerPaintMessage(list, message, wParam, [list](HDC dc) { PaintList(list, dc); }, painted)) {
     return painted;
-  }
-  switch (message) {
-    default: break;
   }
   const LRESULT result = CallOriginal(list, message, wParam, lParam, record);
   if (ListDrawsDirectly(message) && IsWindowVisible(list)) RepaintNow(list);

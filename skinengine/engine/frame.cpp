@@ -212,29 +212,25 @@ void DrawCaption(HDC dc, HWND window, const FrameLayout& layout, const WindowRec
   if (length <= 0 || text.right <= text.left) return;
   std::string caption(static_cast<std::size_t>(length) + 1, '\0');
   const int copied = GetWindowTextA(window, &caption[0], length + 1);
-  HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
+  const SelectedObject font(dc, CaptionFont());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ToColorRef(record.active ? s.captionText : s.inactiveCaptionText));
   const UINT align = s.captionAlign == skin::CaptionAlign::Centre ? DT_CENTER : DT_LEFT;
   DrawTextA(dc, caption.c_str(), copied, &text, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-  SelectObject(dc, oldFont);
 }
 
 void PaintFrame(HWND window, WindowRecord& record) {
   record.showing = false;
   const FrameLayout layout = MeasureFrame(window);
   if (layout.width <= 0 || layout.height <= 0) return;
-  HDC windowDc = GetWindowDC(window);
+  const WindowDc windowDc(window, GetWindowDC(window));
   if (!windowDc) return;
-  {
-    Offscreen offscreen(windowDc, layout.width, layout.height);
-    const skin::Skin& s = ActiveSkin();
-    DrawBorder(offscreen.dc(), layout, s);
-    if (!IsEmpty(layout.caption)) DrawCaption(offscreen.dc(), window, layout, record, s);
-    ExcludeClipRect(windowDc, layout.client.left, layout.client.top, layout.client.right, layout.client.bottom);
-    offscreen.CopyTo(windowDc, 0, 0);
-  }
-  ReleaseDC(window, windowDc);
+  const Offscreen offscreen(windowDc.get(), layout.width, layout.height);
+  const skin::Skin& s = ActiveSkin();
+  DrawBorder(offscreen.dc(), layout, s);
+  if (!IsEmpty(layout.caption)) DrawCaption(offscreen.dc(), window, layout, record, s);
+  ExcludeClipRect(windowDc.get(), layout.client.left, layout.client.top, layout.client.right, layout.client.bottom);
+  offscreen.CopyTo(windowDc.get(), 0, 0);
 }
 
 LRESULT OnControlColour(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const WindowRecord& record) {
@@ -297,6 +293,80 @@ LRESULT EndPress(HWND window, WindowRecord& record, LPARAM lParam) {
   return 0;
 }
 
+// lParam -1: the default handler updates the activation state without painting.
+LRESULT OnNcActivate(HWND window, WPARAM wParam, WindowRecord& record) {
+  const LRESULT result = CallOriginal(window, WM_NCACTIVATE, wParam, -1, record);
+  // A window being shown is activated before its first paint, which draws the frame
+  // whole in the new state: painting it here as well would draw it twice.
+  if (!record.showing || !GetUpdateRect(window, nullptr, FALSE)) PaintFrame(window, record);
+  return result;
+}
+
+// WM_SETTEXT and WM_SETICON. The default handler paints the system's caption straight
+// away, only on a visible window: hidden for that moment, the title bar shows ours alone.
+LRESULT OnCaptionChange(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WindowRecord& record) {
+  const bool visible = (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (visible) SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) & ~WS_VISIBLE);
+  const LRESULT result = CallOriginal(window, message, wParam, lParam, record);
+  if (visible) SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) | WS_VISIBLE);
+  PaintFrame(window, record);
+  return result;
+}
+
+// The caption boxes are ours: where they lie differs from where the default puts its own.
+LRESULT OnNcHitTest(HWND window, WPARAM wParam, LPARAM lParam, WindowRecord& record) {
+  const LRESULT hit = CallOriginal(window, WM_NCHITTEST, wParam, lParam, record);
+  if (hit != HTCAPTION && hit != HTMINBUTTON && hit != HTMAXBUTTON && hit != HTCLOSE && hit != HTSYSMENU) return hit;
+  switch (BoxUnderScreenPoint(window, PointOf(lParam))) {
+    case CaptionBox::Minimise: return HTMINBUTTON;
+    case CaptionBox::Maximise: return HTMAXBUTTON;
+    case CaptionBox::Close: return HTCLOSE;
+    case CaptionBox::None: break;
+  }
+  return hit == HTSYSMENU ? HTSYSMENU : HTCAPTION;
+}
+
+// True when the press fell on a caption box and is taken here; a disabled box takes the
+// click and does nothing.
+bool OnNcButtonDown(HWND window, WPARAM hit, LPARAM lParam, WindowRecord& record) {
+  if (hit != HTMINBUTTON && hit != HTMAXBUTTON && hit != HTCLOSE) return false;
+  const CaptionBox box = BoxUnderScreenPoint(window, PointOf(lParam));
+  if (box != CaptionBox::None && BoxEnabled(window, box)) BeginPress(window, record, box);
+  return true;
+}
+
+// While a caption box is held, the mouse moving off it and back shows it released and
+// pressed again. True when a press is being tracked.
+bool TrackPress(HWND window, LPARAM lParam, WindowRecord& record) {
+  if (record.pressedBox == CaptionBox::None) return false;
+  const bool inside = BoxUnderClientPoint(window, lParam) == record.pressedBox;
+  if (inside != record.pressedInside) {
+    record.pressedInside = inside;
+    PaintFrame(window, record);
+  }
+  return true;
+}
+
+void OnCaptureChanged(HWND window, LPARAM newCapture, WindowRecord& record) {
+  if (record.pressedBox == CaptionBox::None || reinterpret_cast<HWND>(newCapture) == window) return;
+  record.pressedBox = CaptionBox::None;
+  PaintFrame(window, record);
+}
+
+// The client background laid out over the whole client rectangle, in the DC's logical
+// coordinates (the labels and buttons hand in a memory DC whose origin is moved so that it
+// lands under them), filled only where the DC can show it: such a DC holds the control's
+// own size.
+LRESULT EraseClient(HWND window, HDC dc) {
+  RECT client, visible;
+  GetClientRect(window, &client);
+  const int clip = GetClipBox(dc, &visible);
+  if (clip == NULLREGION) return 1;
+  if (clip == ERROR) visible = client;
+  FillPaint(dc, visible, ActiveSkin().client, client);
+  return 1;
+}
+
 }  // namespace
 
 LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WindowRecord& record) {
@@ -304,87 +374,28 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Windo
   if (IsIconic(window)) return CallOriginal(window, message, wParam, lParam, record);
   switch (message) {
     case WM_NCPAINT: PaintFrame(window, record); return 0;
-    case WM_SHOWWINDOW:
-      record.showing = wParam != 0;
-      break;
-    case WM_NCACTIVATE: {
-      // lParam -1: the default handler updates the activation state without painting.
-      const LRESULT result = CallOriginal(window, message, wParam, -1, record);
-      // A window being shown is activated before its first paint, which draws the
-      // frame whole in the new state: painting it here as well would draw it twice.
-      if (!record.showing || !GetUpdateRect(window, nullptr, FALSE)) PaintFrame(window, record);
-      return result;
-    }
+    case WM_SHOWWINDOW: record.showing = wParam != 0; break;
+    case WM_NCACTIVATE: return OnNcActivate(window, wParam, record);
     case WM_SETTEXT:
-    case WM_SETICON: {
-      // The default handler paints the system's caption straight away, only on a visible
-      // window: hidden for that moment, the title bar shows ours alone.
-      const bool visible = (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0;
-      if (visible) SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) & ~WS_VISIBLE);
-      const LRESULT result = CallOriginal(window, message, wParam, lParam, record);
-      if (visible) SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) | WS_VISIBLE);
-      PaintFrame(window, record);
-      return result;
-    }
-    case WM_NCHITTEST: {
-      const LRESULT hit = CallOriginal(window, message, wParam, lParam, record);
-      if (hit != HTCAPTION && hit != HTMINBUTTON && hit != HTMAXBUTTON && hit != HTCLOSE && hit != HTSYSMENU) return hit;
-      switch (BoxUnderScreenPoint(window, PointOf(lParam))) {
-        case CaptionBox::Minimise: return HTMINBUTTON;
-        case CaptionBox::Maximise: return HTMAXBUTTON;
-        case CaptionBox::Close: return HTCLOSE;
-        case CaptionBox::None: break;
-      }
-      return hit == HTSYSMENU ? HTSYSMENU : HTCAPTION;
-    }
-    case WM_NCMOUSEMOVE: {
+    case WM_SETICON: return OnCaptionChange(window, message, wParam, lParam, record);
+    case WM_NCHITTEST: return OnNcHitTest(window, wParam, lParam, record);
+    case WM_NCMOUSEMOVE:
       SetHotBox(window, record, BoxUnderScreenPoint(window, PointOf(lParam)));
       TrackNonClientLeave(window);
       break;
-    }
     case WM_NCMOUSELEAVE: SetHotBox(window, record, CaptionBox::None); break;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
-      if (wParam == HTMINBUTTON || wParam == HTMAXBUTTON || wParam == HTCLOSE) {
-        // A disabled box takes the click and does nothing.
-        const CaptionBox box = BoxUnderScreenPoint(window, PointOf(lParam));
-        if (box != CaptionBox::None && BoxEnabled(window, box)) BeginPress(window, record, box);
-        return 0;
-      }
+      if (OnNcButtonDown(window, wParam, lParam, record)) return 0;
       break;
     case WM_MOUSEMOVE:
-      if (record.pressedBox != CaptionBox::None) {
-        const bool inside = BoxUnderClientPoint(window, lParam) == record.pressedBox;
-        if (inside != record.pressedInside) {
-          record.pressedInside = inside;
-          PaintFrame(window, record);
-        }
-        return 0;
-      }
+      if (TrackPress(window, lParam, record)) return 0;
       break;
     case WM_LBUTTONUP:
       if (record.pressedBox != CaptionBox::None) return EndPress(window, record, lParam);
       break;
-    case WM_CAPTURECHANGED:
-      if (record.pressedBox != CaptionBox::None && reinterpret_cast<HWND>(lParam) != window) {
-        record.pressedBox = CaptionBox::None;
-        PaintFrame(window, record);
-      }
-      break;
-    case WM_ERASEBKGND: {
-      // The client background laid out over the whole client rectangle, in the DC's
-      // logical coordinates (the labels and buttons hand in a memory DC whose origin is
-      // moved so that it lands under them), filled only where the DC can show it: such
-      // a DC holds the control's own size.
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      RECT client, visible;
-      GetClientRect(window, &client);
-      const int clip = GetClipBox(dc, &visible);
-      if (clip == NULLREGION) return 1;
-      if (clip == ERROR) visible = client;
-      FillPaint(dc, visible, ActiveSkin().client, client);
-      return 1;
-    }
+    case WM_CAPTURECHANGED: OnCaptureChanged(window, lParam, record); break;
+    case WM_ERASEBKGND: return EraseClient(window, reinterpret_cast<HDC>(wParam));
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:

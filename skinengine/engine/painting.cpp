@@ -52,37 +52,39 @@ void BevelRect(HDC dc, const RECT& box, skin::Rgb topLeft, skin::Rgb bottomRight
   FillSolid(dc, {box.right - 1, box.top, box.right, box.bottom}, bottomRight);
 }
 
+namespace {
+
+// A rounded face: the fill clipped to the rounded shape, then the shape's outline. False,
+// with nothing drawn, when the shape's regions cannot be made.
+bool DrawRoundedFace(HDC dc, const RECT& box, int radius, const skin::Paint& paint, skin::Rgb border) {
+  const int diameter = 2 * (std::max)(radius, 1);
+  const OwnedRegion face(CreateRoundRectRgn(box.left, box.top, box.right + 1, box.bottom + 1, diameter, diameter));
+  if (!face) return false;
+  const OwnedRegion clip(CreateRectRgn(0, 0, 0, 0));
+  if (!clip || CombineRgn(clip.get(), face.get(), nullptr, RGN_COPY) == ERROR) return false;
+  // The face is made in logical units, as FrameRgn takes it; a clip region is in device
+  // units, so the clip is a copy moved to where the DC's origin puts the face.
+  POINT origin = {0, 0};
+  LPtoDP(dc, &origin, 1);
+  OffsetRgn(clip.get(), origin.x, origin.y);
+  {
+    const SavedDcState saved(dc);
+    ExtSelectClipRgn(dc, clip.get(), RGN_AND);
+    FillPaint(dc, box, paint, box);
+  }
+  const OwnedBrush brush(CreateSolidBrush(ToColorRef(border)));
+  if (brush) FrameRgn(dc, face.get(), brush.get(), 1, 1);
+  return true;
+}
+
+}  // namespace
+
 void DrawFace(HDC dc, const RECT& box, skin::Shape shape, int radius, const skin::Paint& paint,
               skin::Rgb border) {
   switch (shape) {
-    case skin::Shape::Rounded: {
-      const int diameter = 2 * (std::max)(radius, 1);
-      HRGN region = CreateRoundRectRgn(box.left, box.top, box.right + 1, box.bottom + 1, diameter, diameter);
-      if (!region) break;
-      HRGN clip = CreateRectRgn(0, 0, 0, 0);
-      if (!clip || CombineRgn(clip, region, nullptr, RGN_COPY) == ERROR) {
-        if (clip) DeleteObject(clip);
-        DeleteObject(region);
-        break;
-      }
-      // The region is made in logical units, as FrameRgn takes it; a clip region is in
-      // device units, so the clip is a copy moved to where the DC's origin puts the face.
-      POINT origin = {0, 0};
-      LPtoDP(dc, &origin, 1);
-      OffsetRgn(clip, origin.x, origin.y);
-      const int saved = SaveDC(dc);
-      ExtSelectClipRgn(dc, clip, RGN_AND);
-      FillPaint(dc, box, paint, box);
-      RestoreDC(dc, saved);
-      DeleteObject(clip);
-      HBRUSH brush = CreateSolidBrush(ToColorRef(border));
-      if (brush) {
-        FrameRgn(dc, region, brush, 1, 1);
-        DeleteObject(brush);
-      }
-      DeleteObject(region);
-      return;
-    }
+    case skin::Shape::Rounded:
+      if (DrawRoundedFace(dc, box, radius, paint, border)) return;
+      break;
     case skin::Shape::Beveled: {
       FillPaint(dc, box, paint, box);
       OutlineRect(dc, box, border);
@@ -117,33 +119,28 @@ void DrawParentBackground(HWND child, HDC dc) {
   SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
 }
 
+HGDIOBJ WindowFont(HWND window) {
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+  return font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT);
+}
+
 void DrawWindowText(HDC dc, HWND window, const char* text, int length, RECT box, UINT format,
                     skin::Rgb colour) {
-  HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
-  HGDIOBJ oldFont = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+  const SelectedObject font(dc, WindowFont(window));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ToColorRef(colour));
   DrawTextA(dc, text, length, &box, format);
-  SelectObject(dc, oldFont);
 }
 
 Offscreen::Offscreen(HDC target, int width, int height)
-    : dc_(CreateCompatibleDC(target)),
+    : dc_(target),
       bitmap_(CreateCompatibleBitmap(target, (std::max)(width, 1), (std::max)(height, 1))),
-      oldBitmap_(nullptr),
+      selection_(dc_.get(), bitmap_.get()),
       width_(width),
-      height_(height) {
-  if (dc_ && bitmap_) oldBitmap_ = SelectObject(dc_, bitmap_);
-}
-
-Offscreen::~Offscreen() {
-  if (oldBitmap_) SelectObject(dc_, oldBitmap_);
-  if (bitmap_) DeleteObject(bitmap_);
-  if (dc_) DeleteDC(dc_);
-}
+      height_(height) {}
 
 void Offscreen::CopyTo(HDC target, int x, int y) const {
-  if (oldBitmap_) BitBlt(target, x, y, width_, height_, dc_, 0, 0, SRCCOPY);
+  if (selection_.selected()) BitBlt(target, x, y, width_, height_, dc_.get(), 0, 0, SRCCOPY);
 }
 
 }  // namespace engine

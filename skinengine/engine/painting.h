@@ -2,6 +2,7 @@
 // Drawing primitives shared by the frame, background and control painters.
 #include <windows.h>
 
+#include "engine/gdi_owners.h"
 #include "skin.h"
 
 namespace engine {
@@ -30,6 +31,9 @@ void DrawFace(HDC dc, const RECT& box, skin::Shape shape, int radius, const skin
 // Paints what lies under a child: its parent's background, in the child's coordinates.
 void DrawParentBackground(HWND child, HDC dc);
 
+// The font a control uses: the one it was given, or the default GUI font.
+HGDIOBJ WindowFont(HWND window);
+
 // Text in `colour`, transparent background, with the font the window uses.
 void DrawWindowText(HDC dc, HWND window, const char* text, int length, RECT box, UINT format,
                     skin::Rgb colour);
@@ -38,16 +42,16 @@ void DrawWindowText(HDC dc, HWND window, const char* text, int length, RECT box,
 class Offscreen {
  public:
   Offscreen(HDC target, int width, int height);
-  ~Offscreen();
   Offscreen(const Offscreen&) = delete;
   Offscreen& operator=(const Offscreen&) = delete;
-  HDC dc() const { return dc_; }
+  HDC dc() const { return dc_.get(); }
   void CopyTo(HDC target, int x, int y) const;
 
  private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ oldBitmap_;
+  // In this order: the bitmap is put out of the DC before either is deleted.
+  MemoryDc dc_;
+  OwnedBitmap bitmap_;
+  SelectedObject selection_;
   int width_, height_;
 };
 

@@ -129,32 +129,43 @@ std::wstring DecodeBody(const std::string& body, bool utf8) {
   return wide;
 }
 
-// One GET with the system's default time-outs and proxy; the answer's body in the ANSI
-// code page, whatever its status, or an empty text when no whole answer arrived.
-std::string Get(const std::string& url) {
-  const WinHttpFunctions* api = WinHttp();
-  if (api == nullptr) return std::string();
-  const std::wstring wideUrl = AsciiToWide(url);
-  if (wideUrl.size() > static_cast<std::size_t>(MAXDWORD / 2)) return std::string();
+// Where an absolute URL points: the host, the port, and the path with the query.
+struct UrlTarget {
+  std::wstring host;
+  INTERNET_PORT port = 0;
+  std::wstring pathAndQuery;
+};
 
+// False for a URL WinHTTP cannot read or one too long to hand it.
+bool CrackTarget(const WinHttpFunctions& api, const std::string& url, UrlTarget& target) {
+  const std::wstring wideUrl = AsciiToWide(url);
+  if (wideUrl.size() > static_cast<std::size_t>(MAXDWORD / 2)) return false;
   URL_COMPONENTS parts = {};
   parts.dwStructSize = sizeof(parts);
   parts.dwHostNameLength = static_cast<DWORD>(-1);
   parts.dwUrlPathLength = static_cast<DWORD>(-1);
   parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-  if (!api->crackUrl(wideUrl.c_str(), static_cast<DWORD>(wideUrl.size()), 0, &parts)) {
-    return std::string();
-  }
-  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-  std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
-  target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (!api.crackUrl(wideUrl.c_str(), static_cast<DWORD>(wideUrl.size()), 0, &parts)) return false;
+  target.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+  target.port = parts.nPort;
+  target.pathAndQuery.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+  target.pathAndQuery.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  return true;
+}
+
+// One GET with the system's default time-outs and proxy; the answer's body in the ANSI
+// code page, whatever its status, or an empty text when no whole answer arrived.
+std::string Get(const std::string& url) {
+  const WinHttpFunctions* api = WinHttp();
+  UrlTarget target;
+  if (api == nullptr || !CrackTarget(*api, url, target)) return std::string();
 
   Handle session(*api, api->open(kUserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return std::string();
-  Handle connection(*api, api->connect(session.get(), host.c_str(), parts.nPort, 0));
+  Handle connection(*api, api->connect(session.get(), target.host.c_str(), target.port, 0));
   if (!connection) return std::string();
-  Handle request(*api, api->openRequest(connection.get(), L"GET", target.c_str(), nullptr,
+  Handle request(*api, api->openRequest(connection.get(), L"GET", target.pathAndQuery.c_str(), nullptr,
                                         WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, 0));
   if (!request) return std::string();
   if (!api->sendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,

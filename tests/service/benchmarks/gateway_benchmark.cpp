@@ -1,7 +1,8 @@
 // Prints what the gateway costs: its own time per request over calling a mock provider
-// directly (median and 99th percentile, for 16 B, 1 KB and 30 KB texts), requests per
-// second with 1, 8 and 64 clients (wrk), and its resident memory under that load; then how
-// the program fares while 300 clients trickle bytes to take every connection slot.
+// directly, the two called alternately (medians and 99th percentiles, and the spread of
+// the paired differences, for 16 B, 1 KB and 30 KB texts), requests per second with 1, 8
+// and 64 clients (wrk), and its resident memory under that load; then how the program
+// fares while 300 clients trickle bytes to take every connection slot.
 // Figures only; nothing is asserted.
 //   gateway_benchmark <lexorin-service> [wrk]
 #include <boost/asio.hpp>
@@ -27,29 +28,46 @@ constexpr int kRounds = 400;
 const std::string kKey = "benchmark-key";
 
 struct Spread {
-  double medianUs = 0;
-  double p99Us = 0;
+  std::size_t count = 0;
+  double minUs = 0, medianUs = 0, p99Us = 0, maxUs = 0;
 };
 
-Spread Measure(const std::vector<double>& samples) {
-  std::vector<double> sorted = samples;
-  std::sort(sorted.begin(), sorted.end());
-  return {sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100]};
+Spread Measure(std::vector<double> samples) {
+  if (samples.empty()) return {};
+  std::sort(samples.begin(), samples.end());
+  return {samples.size(), samples.front(), samples[samples.size() / 2], samples[samples.size() * 99 / 100],
+          samples.back()};
 }
 
-template <typename Exchange>
-std::vector<double> Time(Exchange exchange) {
-  std::vector<double> samples;
+double Microseconds(Clock::duration duration) {
+  return std::chrono::duration<double, std::micro>(duration).count();
+}
+
+// Times of the direct and the gateway exchange, made alternately so that both see the same
+// noise, and the gateway's extra time in each pair.
+struct PairedTimes {
+  std::vector<double> direct, gateway, overhead;
+};
+
+template <typename Direct, typename ViaGateway>
+PairedTimes TimeInPairs(Direct direct, ViaGateway viaGateway) {
+  PairedTimes times;
   for (int round = 0; round < kRounds + 20; ++round) {
     const Clock::time_point start = Clock::now();
-    if (!exchange()) {
+    const bool directAnswered = direct();
+    const Clock::time_point between = Clock::now();
+    const bool gatewayAnswered = viaGateway();
+    const Clock::time_point end = Clock::now();
+    if (!directAnswered || !gatewayAnswered) {
       std::fprintf(stderr, "gateway_benchmark: a request failed\n");
       std::exit(1);
     }
-    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-    if (round >= 20) samples.push_back(us);  // the first ones warm connections up
+    if (round < 20) continue;  // the first ones warm connections up
+    times.direct.push_back(Microseconds(between - start));
+    times.gateway.push_back(Microseconds(end - between));
+    times.overhead.push_back(times.gateway.back() - times.direct.back());
   }
-  return samples;
+  return times;
 }
 
 std::string TextOfSize(std::size_t bytes) {
@@ -60,10 +78,11 @@ std::string TextOfSize(std::size_t bytes) {
 }
 
 void PrintOverhead(unsigned short gatewayPort, unsigned short providerPort) {
-  std::printf("Gateway overhead per request over the mock provider directly (%d requests each):\n",
+  std::printf("Gateway overhead per request over the mock provider directly (%d pairs each, made\n"
+              "alternately; overhead: the gateway's time less the direct one's in each pair):\n",
               kRounds);
-  std::printf("  %-6s %12s %12s %12s %12s %12s %12s\n", "text", "direct p50", "direct p99",
-              "gateway p50", "gateway p99", "overhead p50", "overhead p99");
+  std::printf("  %-6s %11s %11s %11s %11s %11s %11s %11s %11s\n", "text", "direct p50", "direct p99",
+              "gateway p50", "gateway p99", "overhd min", "overhd p50", "overhd p99", "overhd max");
   for (const auto& [label, bytes] : {std::pair<const char*, std::size_t>{"16 B", 16},
                                      {"1 KB", 1000}, {"30 KB", 30000}}) {
     const std::string text = TextOfSize(bytes);
@@ -71,21 +90,24 @@ void PrintOverhead(unsigned short gatewayPort, unsigned short providerPort) {
     const gateway_test::Headers headers = {{"Ocp-Apim-Subscription-Key", kKey},
                                            {"Content-Type", "application/json"}};
     const std::string body = "[{\"Text\":\"" + text + "\"}]";
-    const Spread directSpread = Measure(Time([&] {
-      const auto reply = direct.Send("POST", "/translate?api-version=3.0&from=zh-Hans&to=en", body, headers);
-      return reply && reply->status == 200;
-    }));
     gateway_test::HttpConnection viaGateway(gatewayPort);
     const std::string target = "/v2/Http.svc/Translate?appId=X&text=" +
                                translate::PercentEncodeBytes(text) + "&from=zh-CHS&to=en";
-    const Spread gatewaySpread = Measure(Time([&] {
-      const auto reply = viaGateway.Get(target);
-      return reply && reply->status == 200;
-    }));
-    std::printf("  %-6s %10.0f us %10.0f us %10.0f us %10.0f us %10.0f us %10.0f us\n", label,
-                directSpread.medianUs, directSpread.p99Us, gatewaySpread.medianUs,
-                gatewaySpread.p99Us, gatewaySpread.medianUs - directSpread.medianUs,
-                gatewaySpread.p99Us - directSpread.p99Us);
+    const PairedTimes times = TimeInPairs(
+        [&] {
+          const auto reply = direct.Send("POST", "/translate?api-version=3.0&from=zh-Hans&to=en", body, headers);
+          return reply && reply->status == 200;
+        },
+        [&] {
+          const auto reply = viaGateway.Get(target);
+          return reply && reply->status == 200;
+        });
+    const Spread directSpread = Measure(times.direct);
+    const Spread gatewaySpread = Measure(times.gateway);
+    const Spread overhead = Measure(times.overhead);
+    std::printf("  %-6s %8.0f us %8.0f us %8.0f us %8.0f us %8.0f us %8.0f us %8.0f us %8.0f us\n", label,
+                directSpread.medianUs, directSpread.p99Us, gatewaySpread.medianUs, gatewaySpread.p99Us,
+                overhead.minUs, overhead.medianUs, overhead.p99Us, overhead.maxUs);
   }
 }
 

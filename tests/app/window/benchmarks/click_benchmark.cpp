@@ -1,7 +1,7 @@
 // Prints how long a click on the translate button takes in Lexorin and in the bare floor
 // program, for texts of 16 B, 1 KB and 8 KB with and without spaces (a text without
 // spaces is one long line for the result box to lay out), measured alternately, with the
-// medians and the median of the paired ratios. Needs the stand-in service on its port.
+// medians, every paired ratio and their spread. Needs the stand-in service on its port.
 #include <cstdio>
 #include <string>
 
@@ -71,6 +71,7 @@ int main() {
       }
       std::printf("%-8zu %-7s %12.1f %10.1f %7.2f\n", size, spaces ? "yes" : "no", bench::Median(clicks.lexorin),
                   bench::Median(clicks.floor), bench::Median(clicks.ratio));
+      bench::PrintRatios(clicks.ratio);
     }
   }
   return allMeasured ? 0 : 1;

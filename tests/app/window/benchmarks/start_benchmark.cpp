@@ -1,6 +1,6 @@
 // Prints how long Lexorin and the bare floor program take from process start until their
 // window is shown, started alternately from fresh folders (so every Lexorin start writes
-// its engine and skin), with the medians and the median of the paired ratios.
+// its engine and skin), with the medians, every paired ratio and their spread.
 #include <cstdio>
 #include <string>
 
@@ -47,5 +47,6 @@ int main() {
   }
   std::printf("start to window shown, %d paired starts: Lexorin %.1f ms, floor %.1f ms, ratio %.2f\n", kRuns,
               bench::Median(starts.lexorin), bench::Median(starts.floor), bench::Median(starts.ratio));
+  bench::PrintRatios(starts.ratio);
   return 0;
 }
