@@ -12,7 +12,8 @@ if [ "${LEXORIN_INNER:-}" != 1 ]; then
 fi
 bin=$build_root/win64/bin
 export LEXORIN_BUILD_DIR=$build_root/win64
-"$build_root/release/bin/lexorin-service" >"$build_root/benchmark-service.log" 2>&1 &
+# --test-control: the click benchmark plans the service's answers.
+"$build_root/release/bin/lexorin-service" --test-control >"$build_root/benchmark-service.log" 2>&1 &
 service_pid=$!
 trap 'kill $service_pid 2>/dev/null || true' EXIT
 for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/18080) 2>/dev/null && break; sleep 0.1; done

@@ -47,7 +47,8 @@ port_answers() { (exec 3<>"/dev/tcp/${host%:*}/$port") 2>/dev/null; }
 # look at them.
 : >"$service_log"
 : >"$service_errors"
-"$build_root/release/bin/lexorin-service" "$@" >"$service_log" 2>"$service_errors" &
+# --test-control: the round trip reads back the request the service received.
+"$build_root/release/bin/lexorin-service" --test-control "$@" >"$service_log" 2>"$service_errors" &
 service_pid=$!
 ready=0
 for _ in $(seq 100); do

@@ -3,6 +3,7 @@
 #include "backends/backend_factory.h"
 #include "config/data_folder.h"
 #include "config/gateway_config.h"
+#include "limits/gateway_limits.h"
 
 namespace gateway {
 namespace {
@@ -28,6 +29,7 @@ struct FlagOption {
 constexpr FlagOption kFlagOptions[] = {
     {"--allow-remote", &CommandLine::allowRemote},
     {"--verbose", &CommandLine::verbose},
+    {"--test-control", &CommandLine::testControl},
     {"--help", &CommandLine::help},
     {"--no-cache", &CommandLine::noCache},
     {"--no-history", &CommandLine::noHistory},
@@ -46,6 +48,11 @@ std::optional<std::vector<std::string>> ReadNames(const std::string& text) {
     if (comma == std::string::npos) return names;
     start = comma + 1;
   }
+}
+
+template <typename Duration>
+std::string Seconds(Duration duration) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(duration).count());
 }
 
 CommandLineResult Problem(std::string line) {
@@ -124,8 +131,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string HelpText() {
   std::string text =
       "usage: lexorin-service [--backend NAME] [--endpoint URL] [--port N] [--listen ADDR]\n"
-      "                       [--allow-remote] [--config FILE] [--verbose] [--help]\n"
-      "                       [--data-dir DIR] [--no-cache] [--no-history] [--fallback NAME,...]\n"
+      "                       [--allow-remote] [--config FILE] [--verbose] [--test-control]\n"
+      "                       [--help] [--data-dir DIR] [--no-cache] [--no-history]\n"
+      "                       [--fallback NAME,...]\n"
       "       lexorin-service history [--data-dir DIR] [--search TEXT] [--from CODE] [--to CODE]\n"
       "                       [--limit N] [--format text|csv|jsonl] [--clear]\n"
       "\n"
@@ -144,6 +152,14 @@ std::string HelpText() {
       "  --no-cache       ask the provider every time, even for a text translated before\n"
       "  --no-history     keep no history: nothing of any text is written (and no cache)\n"
       "  --fallback NAMES backends asked in turn when the first fails (each from its table)\n"
+      "  --test-control   serve the tests' /control/ routes (never for everyday use)\n"
+      "\n"
+      "Requests are answered only when their Host names this machine (127.0.0.0/8, [::1],\n"
+      "localhost, or a name in allowed_hosts) and they carry no browser's Origin or\n"
+      "Sec-Fetch-Site. At most " + std::to_string(limits::kMaxConnections) +
+      " connections; a request must arrive within " + Seconds(limits::kRequestTimeout) +
+      " s of its\nfirst byte, an idle connection is closed after " + Seconds(limits::kIdleTimeout) +
+      " s.\n"
       "\n"
       "Backends:\n";
   for (const BackendInfo& backend : Backends()) {
@@ -172,9 +188,12 @@ std::string HelpText() {
       "  allow_remote = false        verbose = false\n"
       "  data_dir = \"...\"  cache = true  cache_days = 30  history = true  history_max_mb = 100\n"
       "  fallback = [\"deepl\", \"libretranslate\"]\n"
+      "  allowed_hosts = [\"translator.lan\"]   Host names answered besides loopback's\n"
       "  [openai]                    one table per backend\n"
       "  endpoint = \"http://127.0.0.1:11434\"   key = \"...\"   region = \"...\"   model = \"...\"\n"
-      "  connect_timeout = 5         timeout = 25      (seconds)\n"
+      "  connect_timeout = " + Seconds(limits::kDefaultConnectTimeout) +
+      "         timeout = " + Seconds(limits::kDefaultProviderTimeout) +
+      "      (seconds, at most " + Seconds(limits::kMaxProviderTimeout) + ")\n"
       "  ca_bundle = \"/path/to/ca-bundle.pem\"\n"
       "  max_tokens = 4096           [openai.extra]  members added to each chat request\n"
       "  [libretranslate.languages]  V2 code = the provider's code (\"\" takes it away)\n"

@@ -15,6 +15,7 @@ struct CommandLine {
   std::optional<unsigned short> port;
   bool allowRemote = false;  // listening beyond loopback is meant
   bool verbose = false;      // console lines carry the source texts
+  bool testControl = false;  // serve the test-control routes (command line only)
   bool help = false;
   // The translation memory.
   std::optional<std::string> dataDir;   // where the store's file lives

@@ -78,6 +78,29 @@ std::chrono::milliseconds ReadSeconds(const std::string& path, const toml::node&
   return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000)));
 }
 
+// Host names, as a request's Host names them (without port): letters, digits, "-", "."
+// and the brackets and colons of an IPv6 literal.
+std::vector<std::string> ReadHostNames(const std::string& path, const toml::node& node,
+                                       const std::string& name) {
+  const toml::array* array = node.as_array();
+  if (array == nullptr) Fail(path, node, name + " must be a list of host names");
+  std::vector<std::string> names;
+  for (const toml::node& entry : *array) {
+    const std::string host = ReadString(path, entry, name + " entries");
+    const bool bracketed = host.size() > 2 && host.front() == '[' && host.back() == ']';
+    bool plain = !host.empty();
+    for (std::size_t i = bracketed ? 1 : 0; i < (bracketed ? host.size() - 1 : host.size()); ++i) {
+      const char c = host[i];
+      const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || (bracketed && c == ':');
+      plain = plain && allowed;
+    }
+    if (!plain) Fail(path, entry, name + " entries must be host names without port");
+    names.push_back(host);
+  }
+  return names;
+}
+
 std::map<std::string, std::string> ReadLanguages(const std::string& path, const toml::node& node,
                                                  const std::string& tableName) {
   const toml::table* table = node.as_table();
@@ -173,6 +196,8 @@ FileSettings ReadTopLevel(const std::string& path, const toml::table& root) {
       settings.historyMaxMb = ReadWhole(path, node, name, 1, kMaxHistoryMb);
     } else if (name == "fallback") {
       settings.fallback = ReadNames(path, node, name);
+    } else if (name == "allowed_hosts") {
+      settings.allowedHosts = ReadHostNames(path, node, name);
     } else {
       Fail(path, node, "unknown setting '" + name + "'");
     }

@@ -4,6 +4,7 @@
 //   allow_remote = false         verbose = false
 //   data_dir = "..."   cache = true   cache_days = 30   history = true   history_max_mb = 100
 //   fallback = ["deepl", "libretranslate"]
+//   allowed_hosts = ["translator.lan"]   Host names answered beyond loopback's
 //   [azure]                      one table per backend, each setting optional
 //   endpoint = "https://..."     key = "..."   region = "..."   model = "..."
 //   key_protected = "..."        on Windows: the key encrypted for the user (DPAPI, base64),
@@ -20,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "limits/gateway_limits.h"
 
 namespace gateway {
 
@@ -43,12 +46,7 @@ struct FileSettings {
   std::optional<unsigned short> port;
   std::optional<bool> allowRemote;
   std::optional<bool> verbose;
-  std::optional<std::string> dataDir;
-  std::optional<bool> cache;
-  std::optional<int> cacheDays;
-  std::optional<bool> history;
-  std::optional<int> historyMaxMb;
-  std::optional<std::vector<std::string>> fallback;
+  std::optional<std::vector<std::string>> allowedHosts;
   std::map<std::string, BackendFileSettings> backends;  // by backend name
 };
 
@@ -62,7 +60,7 @@ constexpr int kMaxCacheDays = 3650;
 constexpr int kMaxHistoryMb = 1024 * 1024;
 
 // The longest time-out the file may set.
-constexpr std::chrono::seconds kMaxTimeout{600};
+constexpr std::chrono::seconds kMaxTimeout = limits::kMaxProviderTimeout;
 
 FileResult ReadConfigFile(const std::string& path);
 // text as read from path (named in problems).

@@ -34,6 +34,48 @@ void TakeVariable(const Environment& environment, const char* variable, std::str
   if (set && !set->empty()) value = *set;
 }
 
+bool HasControlCharacter(const std::string& value) {
+  for (char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
+  }
+  return false;
+}
+
+// One line naming the first of a backend's settings that cannot go into a request's head;
+// "" when none.
+std::string HeadSettingProblem(const std::string& backend, const BackendSettings& settings) {
+  const BackendInfo* info = FindBackend(backend);
+  const std::string table = " in [" + backend + "]";
+  const auto variable = [](const char* name) {
+    return name == nullptr ? std::string() : std::string(" or $") + name;
+  };
+  std::string regionVariable;
+  for (const EnvironmentSetting& setting : EnvironmentSettings()) {
+    if (backend == setting.backend && setting.field == &BackendSettings::region) {
+      regionVariable = std::string(" or $") + setting.variable;
+    }
+  }
+  const struct {
+    std::string name;
+    const std::string& value;
+  } head[] = {
+      {"key" + table + variable(info ? info->keyVariable : nullptr), settings.key},
+      {"region" + table + regionVariable, settings.region},
+      {"model" + table + variable(info ? info->modelVariable : nullptr), settings.model},
+      {"endpoint" + table + " or --endpoint", settings.endpoint},
+  };
+  for (const auto& setting : head) {
+    if (HasControlCharacter(setting.value)) {
+      return "the " + setting.name + " holds a line break or another control character";
+    }
+  }
+  if (!settings.key.empty() && settings.key.find_first_not_of(' ') == std::string::npos) {
+    return "the " + head[0].name + " is only spaces";
+  }
+  return {};
+}
+
 // The named backend's settings: its own table in the file, then its variables. Returns ""
 // or why the table's key cannot be used.
 std::string TakeSettings(const FileSettings& file, const Environment& environment,
@@ -75,6 +117,8 @@ std::string TakeSettings(const FileSettings& file, const Environment& environmen
 
 std::string ProblemWith(const std::string& backend, const BackendSettings& settings,
                         const std::string& caBundle) {
+  const std::string headProblem = HeadSettingProblem(backend, settings);
+  if (!headProblem.empty()) return headProblem;
   if (settings.timeouts.connect > settings.timeouts.total) {
     return "connect_timeout in [" + backend + "] is longer than its timeout";
   }
@@ -148,6 +192,8 @@ ConfigResult ConfigFromFile(const FileSettings& file, const CommandLine& command
   config.port = commandLine.port.value_or(file.port.value_or(config.port));
   config.allowRemote = commandLine.allowRemote || file.allowRemote.value_or(false);
   config.verbose = commandLine.verbose || file.verbose.value_or(false);
+  config.testControl = commandLine.testControl;
+  config.allowedHosts = file.allowedHosts.value_or(std::vector<std::string>{});
 
   std::string problem = TakeSettings(file, environment, config.backend, config.settings, config.caBundle);
   if (!problem.empty()) return Problem(problem);

@@ -13,7 +13,7 @@
 
 namespace gateway {
 
-constexpr std::string_view kSampleBackend = "sample";  // also serves the test-control routes
+constexpr std::string_view kSampleBackend = "sample";
 constexpr std::string_view kDefaultBackend = kSampleBackend;
 constexpr std::string_view kDefaultListen = "127.0.0.1";  // the program's default host
 constexpr unsigned short kDefaultPort = 18080;
@@ -43,6 +43,8 @@ struct GatewayConfig {
   unsigned short port = kDefaultPort;
   bool allowRemote = false;
   bool verbose = false;
+  bool testControl = false;               // only from the command line
+  std::vector<std::string> allowedHosts;  // Host names answered beyond loopback's
   BackendSettings settings;  // of the chosen backend
   std::string caBundle;      // empty: the system's
   MemoryConfig memory;
@@ -67,6 +69,9 @@ struct ConfigResult {
   std::string problem;  // one line naming what is wrong; never a key
 };
 
+// Settings that go into a provider request's head (key, region, model, endpoint) are
+// refused when they hold a control character (a CR LF would add a header of its own), and
+// a key of spaces only: the problem names the setting, never its value.
 ConfigResult LoadConfig(const CommandLine& commandLine, const Environment& environment);
 // The same from a file already read (the command line's configFile is not read again).
 ConfigResult ConfigFromFile(const FileSettings& file, const CommandLine& commandLine,

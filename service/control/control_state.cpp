@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "limits/gateway_limits.h"
+
 namespace gateway {
 namespace {
 
@@ -18,22 +20,79 @@ std::optional<int> ReadInt(const std::multimap<std::string, std::string>& params
   return value;
 }
 
+bool IsTokenChar(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+// Takes a run of token characters from the front of text; false when there is none.
+bool TakeToken(std::string_view& text) {
+  std::size_t length = 0;
+  while (length < text.size() && IsTokenChar(text[length])) ++length;
+  text.remove_prefix(length);
+  return length > 0;
+}
+
+void SkipSpaces(std::string_view& text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+}
+
+PlanReading Refused(int status, std::string problem) {
+  PlanReading reading;
+  reading.refusalStatus = status;
+  reading.problem = std::move(problem);
+  return reading;
+}
+
 }  // namespace
 
-std::optional<PlannedAnswer> ReadPlannedAnswer(const std::multimap<std::string, std::string>& params,
-                                               std::string body) {
+bool IsPlainMediaType(std::string_view text) {
+  if (!TakeToken(text) || text.empty() || text.front() != '/') return false;
+  text.remove_prefix(1);
+  if (!TakeToken(text)) return false;
+  for (;;) {
+    SkipSpaces(text);
+    if (text.empty()) return true;
+    if (text.front() != ';') return false;
+    text.remove_prefix(1);
+    SkipSpaces(text);
+    if (!TakeToken(text) || text.empty() || text.front() != '=') return false;
+    text.remove_prefix(1);
+    if (!TakeToken(text)) return false;
+  }
+}
+
+PlanReading ReadPlannedAnswer(const std::multimap<std::string, std::string>& params,
+                              std::string body) {
   PlannedAnswer answer;
-  const std::optional<int> status = ReadInt(params, "status", answer.status, 100, 599);
-  const std::optional<int> delayMs = ReadInt(params, "delay_ms", 0, 0, kMaxDelayMs);
+  const std::optional<int> status = ReadInt(params, "status", answer.status, 200, 599);
+  const std::optional<int> delayMs =
+      ReadInt(params, "delay_ms", 0, 0, static_cast<int>(limits::kMaxPlannedDelay.count()));
   const std::optional<int> close = ReadInt(params, "close", 0, 0, 1);
-  if (!status || !delayMs || !close) return std::nullopt;
+  if (!status) return Refused(400, "status must be a number from 200 to 599");
+  if (!delayMs) {
+    return Refused(400, "delay_ms must be a number from 0 to " +
+                            std::to_string(limits::kMaxPlannedDelay.count()));
+  }
+  if (!close) return Refused(400, "close must be 0 or 1");
+  const auto contentType = params.find("content_type");
+  if (contentType != params.end()) {
+    if (!IsPlainMediaType(contentType->second)) {
+      return Refused(400, "content_type must be a plain media type (type/subtype; name=value)");
+    }
+    answer.contentType = contentType->second;
+  }
+  if (body.size() > limits::kMaxPlannedBodyBytes) {
+    return Refused(413, "a planned answer holds at most " +
+                            std::to_string(limits::kMaxPlannedBodyBytes) + " bytes");
+  }
   answer.status = *status;
   answer.delayMs = *delayMs;
   answer.closeConnection = *close == 1;
-  const auto contentType = params.find("content_type");
-  if (contentType != params.end()) answer.contentType = contentType->second;
   answer.body = std::move(body);
-  return answer;
+  PlanReading reading;
+  reading.answer = std::move(answer);
+  return reading;
 }
 
 void ControlState::Reset() {
@@ -42,9 +101,11 @@ void ControlState::Reset() {
   recorded_.clear();
 }
 
-void ControlState::Plan(PlannedAnswer answer) {
+bool ControlState::Plan(PlannedAnswer answer) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (planned_.size() >= limits::kMaxPlannedAnswers) return false;
   planned_.push_back(std::move(answer));
+  return true;
 }
 
 std::optional<PlannedAnswer> ControlState::TakeNext() {
@@ -57,7 +118,8 @@ std::optional<PlannedAnswer> ControlState::TakeNext() {
 
 void ControlState::Record(std::string requestLine) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (recorded_.size() == kMaxRecordedLines) recorded_.pop_front();
+  // Old lines are dropped past the limit, so a long-running service keeps its size.
+  if (recorded_.size() == limits::kMaxRecordedLines) recorded_.pop_front();
   recorded_.push_back(std::move(requestLine));
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace gateway {
 
@@ -18,18 +19,27 @@ struct PlannedAnswer {
   bool closeConnection = false;  // send the headers, then drop the connection
 };
 
-constexpr int kMaxDelayMs = 60000;
+struct PlanReading {
+  std::optional<PlannedAnswer> answer;
+  int refusalStatus = 0;  // 400 for a bad value, 413 for a body past the limit
+  std::string problem;    // one line naming the value
+};
 
-// Reads POST /control/next's query parameters (status, delay_ms, content_type, close=1)
-// and its body; nullopt for a value out of range or not a number.
-std::optional<PlannedAnswer> ReadPlannedAnswer(const std::multimap<std::string, std::string>& params,
-                                               std::string body);
+// Reads POST /control/next's query parameters (status 200-599, delay_ms up to the limit,
+// content_type a plain media type, close=1) and its body.
+PlanReading ReadPlannedAnswer(const std::multimap<std::string, std::string>& params,
+                              std::string body);
+
+// "type/subtype" with optional "; name=value" parameters, printable ASCII only, so it can
+// go into an answer's head as it is.
+bool IsPlainMediaType(std::string_view text);
 
 class ControlState {
  public:
   // Back to the default mode: no planned answers, no recorded lines.
   void Reset();
-  void Plan(PlannedAnswer answer);
+  // false when the queue is full (limits::kMaxPlannedAnswers).
+  bool Plan(PlannedAnswer answer);
   // The oldest planned answer, taken off the queue; nullopt in the default mode.
   std::optional<PlannedAnswer> TakeNext();
   void Record(std::string requestLine);
@@ -37,9 +47,6 @@ class ControlState {
   std::string RecordedLines() const;
 
  private:
-  // Old lines are dropped past this count, so a long-running service keeps its size.
-  static constexpr std::size_t kMaxRecordedLines = 1000;
-
   mutable std::mutex mutex_;
   std::deque<PlannedAnswer> planned_;
   std::deque<std::string> recorded_;

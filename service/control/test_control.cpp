@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "limits/gateway_limits.h"
 #include "v2/query_decoding.h"
 
 namespace gateway {
@@ -40,10 +41,13 @@ HttpAnswer AnswerControl(ControlState& state, const HttpRequest& request) {
   }
   if (request.method == "POST" && path == "/control/next") {
     const auto params = DecodedQuery(request.target);
-    std::optional<PlannedAnswer> planned =
-        params ? ReadPlannedAnswer(*params, request.body) : std::nullopt;
-    if (!planned) return PlainText(400, "bad status, delay_ms or close value\n");
-    state.Plan(std::move(*planned));
+    if (!params) return PlainText(400, "the query is not percent-encoded\n");
+    PlanReading reading = ReadPlannedAnswer(*params, request.body);
+    if (!reading.answer) return PlainText(reading.refusalStatus, reading.problem + "\n");
+    if (!state.Plan(std::move(*reading.answer))) {
+      return PlainText(413, "at most " + std::to_string(limits::kMaxPlannedAnswers) +
+                                " answers can be planned at once\n");
+    }
     return PlainText(200, "planned\n");
   }
   if (request.method == "GET" && path == "/control/requests") {
@@ -67,8 +71,15 @@ HttpAnswer FromPlan(const PlannedAnswer& planned) {
 HttpHandler WithTestControl(std::shared_ptr<ControlState> state, HttpHandler next, LogLine log) {
   return [state = std::move(state), next = std::move(next),
           log = std::move(log)](const HttpRequest& request) -> HttpAnswer {
-    if (!request.unreadable.empty()) return next(request);
-    if (TargetPath(request.target).substr(0, kControlPrefix.size()) == kControlPrefix) {
+    const bool control = TargetPath(request.target).substr(0, kControlPrefix.size()) == kControlPrefix;
+    if (!request.unreadable.empty()) {
+      if (control && request.tooLarge) {
+        return PlainText(413, "a planned answer holds at most " +
+                                  std::to_string(limits::kMaxPlannedBodyBytes) + " bytes\n");
+      }
+      return next(request);
+    }
+    if (control) {
       return AnswerControl(*state, request);
     }
     const std::string requestLine = request.method + " " + request.target + " " + request.version;

@@ -1,5 +1,6 @@
 #pragma once
-// The test-control routes, in front of the V2 side when the backend is "sample":
+// The test-control routes, in front of the V2 side only when the gateway is started with
+// --test-control (never by default: they let anyone who reaches the port steer it):
 //   POST /control/reset     back to sample answers; forget planned answers and requests
 //   POST /control/next      plan the answer to the next request (status, delay_ms,
 //                           content_type, close=1; the body is the answer's body)

@@ -9,6 +9,7 @@
 #include "memory/memory_backend.h"
 #include "memory/translation_store.h"
 #include "server/http_server.h"
+#include "trust/request_trust.h"
 #include "upstream/upstream_client.h"
 #include "v2/v2_service.h"
 
@@ -63,10 +64,11 @@ HttpHandler MakeHandler(const GatewayConfig& config, std::shared_ptr<Backend> ba
   v2Options.secrets = Secrets(config);
   auto v2 = std::make_shared<V2Service>(std::move(backend), log, v2Options);
   HttpHandler handler = [v2](const HttpRequest& request) { return v2->Answer(request); };
-  if (config.backend == kSampleBackend) {
+  if (config.testControl) {
     handler = WithTestControl(std::make_shared<ControlState>(), handler, log);
   }
-  return handler;
+  // In front of everything, the test-control routes too.
+  return WithRequestTrust(config.allowedHosts, std::move(handler), log);
 }
 
 // The translation memory the configuration asks for: the store (null when off or when it
@@ -121,7 +123,7 @@ std::shared_ptr<Backend> Remembering(std::shared_ptr<Backend> backend, const std
 }  // namespace
 
 struct GatewayCore::Impl {
-  explicit Impl(HttpHandler handler) : server(std::move(handler)) {}
+  Impl(HttpHandler handler, LogLine log) : server(std::move(handler), ServerLimits{}, std::move(log)) {}
   HttpServer server;
 };
 
@@ -164,7 +166,7 @@ GatewayStart GatewayCore::Start(const GatewayConfig& config, LogLine log,
   }
   if (observe) backend = std::make_shared<ObservedBackend>(std::move(backend), std::move(observe));
 
-  auto impl = std::make_unique<Impl>(MakeHandler(config, backend, log));
+  auto impl = std::make_unique<Impl>(MakeHandler(config, backend, log), log);
   const std::string listenProblem = impl->server.Listen(config.listen, config.port);
   if (!listenProblem.empty()) return Refused(listenProblem, 1);
 
@@ -172,6 +174,10 @@ GatewayStart GatewayCore::Start(const GatewayConfig& config, LogLine log,
   if (!*loopback) {
     log("REMOTE: listening on " + config.listen +
         ": other machines can reach this gateway, and through it your provider account");
+  }
+  if (config.testControl) {
+    log("TEST CONTROL: the /control/ routes are open; whatever reaches this port can plan "
+        "its answers and read the requests it received. Only for tests.");
   }
   if (config.backend == kSampleBackend) {
     log("SAMPLE MODE: answers are marked \"[sample answer ...]\" and repeat the source "

@@ -16,6 +16,9 @@ struct HttpRequest {
   // Not empty when the request could not be read (too long, malformed): why. The server
   // still asks for an answer, sends it, and closes the connection.
   std::string unreadable;
+  bool tooLarge = false;  // unreadable for its size; method and target are set when the
+                          // head was whole
+  std::vector<std::pair<std::string, std::string>> headers;  // as sent, in order
 };
 
 struct HttpAnswer {
@@ -28,7 +31,11 @@ struct HttpAnswer {
   bool dropAfterHeaders = false;
 };
 
-// Called on the connection's own thread; several run at once.
+// The values of every header named name (any case), in order.
+std::vector<std::string> HeaderValues(const HttpRequest& request, const std::string& name);
+
+// Called on the connection's own thread; several run at once. An exception it throws is
+// answered 500.
 using HttpHandler = std::function<HttpAnswer(const HttpRequest&)>;
 
 // One console line, without its line break.

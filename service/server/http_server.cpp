@@ -8,6 +8,7 @@
 #include <list>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -24,10 +25,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view kBusyAnswer =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nRetry-After: 1\r\n"
     "Content-Length: 31\r\nConnection: close\r\n\r\ntoo many connections; try again";
-// After a refused request, what the client still sends is read and dropped for this long,
-// so closing does not reset the connection before it has read the answer.
-constexpr std::chrono::milliseconds kDrainTime{2000};
-constexpr std::size_t kDrainBytes = 4 * 1024 * 1024;
 
 // Wakes a blocking read or write on the socket from another thread.
 void ShutdownSocket(tcp::socket::native_handle_type handle) {
@@ -55,6 +52,27 @@ bool IsClosedStream(const beast::error_code& error) {
   return error == http::error::end_of_stream || error == http::error::partial_message;
 }
 
+// 1xx, 204 and 304 answers carry no body, whatever was planned for them.
+bool StatusHasBody(int status) { return status >= 200 && status != 204 && status != 304; }
+
+// Beast writes header names and values as given: a line break in one would end the head
+// early or add a header of its own.
+bool IsHeaderText(const std::string& text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+HttpAnswer InternalError() {
+  HttpAnswer answer;
+  answer.status = 500;
+  answer.contentType = "text/plain; charset=utf-8";
+  answer.body = "internal error";
+  return answer;
+}
+
 }  // namespace
 
 struct HttpServer::Impl {
@@ -66,17 +84,25 @@ struct HttpServer::Impl {
     // Set while the connection waits on its client: for a request, or for it to take an
     // answer. Past it the reaper closes the connection.
     std::optional<Clock::time_point> deadline;
-    bool waitingForRequest = false;  // a stop closes the connection at once
+    bool waitingForRequest = false;  // a stop, or a newcomer when all slots are taken,
+                                     // closes the connection at once
+    Clock::time_point waitingSince;  // for a request
     bool closed = false;
+    bool evicted = false;  // closed to make room; no longer counted
     bool finished = false;
   };
 
-  Impl(HttpHandler h, ServerLimits l) : handler(std::move(h)), limits(l) {}
+  Impl(HttpHandler h, ServerLimits l, LogLine g)
+      : handler(std::move(h)), limits(l), log(std::move(g)) {}
 
   void Accept();
   void StartConnection(tcp::socket socket);
   void Serve(Connection& connection);
   bool BeginWait(Connection& connection, std::chrono::milliseconds timeout, bool forRequest);
+  void SetDeadline(Connection& connection, std::chrono::milliseconds timeout);
+  bool EvictLongestWaiting();
+  void LogRefusals();
+  void StartServing(tcp::socket socket);
   void EndWait(Connection& connection);
   void Close(Connection& connection);
   HttpRequest ReadRequest(Connection& connection, beast::flat_buffer& buffer, bool& keepAlive,
@@ -87,14 +113,22 @@ struct HttpServer::Impl {
   void JoinFinished();
   void StopNow();
 
+  HttpAnswer Answer(const HttpRequest& request);
+
   HttpHandler handler;
   ServerLimits limits;
+  LogLine log;
   asio::io_context io;
   tcp::acceptor acceptor{io};
   asio::steady_timer reaper{io};
   std::mutex mutex;
   std::list<std::shared_ptr<Connection>> connections;  // guarded by mutex
   std::atomic<bool> stopping{false};
+  // Guarded by mutex: connections refused (503) and closed to make room since the last
+  // line about them.
+  std::size_t refusedCount = 0;
+  std::size_t evictedCount = 0;
+  Clock::time_point lastRefusalLine{};
 };
 
 void HttpServer::Impl::Accept() {
@@ -110,17 +144,70 @@ void HttpServer::Impl::Accept() {
   });
 }
 
+// Closes the live connection that has waited longest for a request; false when every
+// one is being answered. Called with mutex held.
+bool HttpServer::Impl::EvictLongestWaiting() {
+  Connection* longest = nullptr;
+  for (const auto& connection : connections) {
+    if (connection->closed || connection->evicted || !connection->waitingForRequest) continue;
+    if (longest == nullptr || connection->waitingSince < longest->waitingSince) longest = connection.get();
+  }
+  if (longest == nullptr) return false;
+  longest->evicted = true;
+  longest->deadline.reset();
+  ShutdownSocket(longest->socket.native_handle());
+  ++evictedCount;
+  return true;
+}
+
+// At most one line per interval, with the counts since the last one; what a burst leaves
+// pending is written by the reaper once the interval has passed.
+void HttpServer::Impl::LogRefusals() {
+  std::string line;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    const Clock::time_point now = Clock::now();
+    if (refusedCount + evictedCount == 0 || now - lastRefusalLine < limits::kRefusalLogInterval) return;
+    line = "every connection slot taken: " + std::to_string(evictedCount) +
+           " idle connections closed to make room, " + std::to_string(refusedCount) +
+           " refused (503)";
+    refusedCount = 0;
+    evictedCount = 0;
+    lastRefusalLine = now;
+  }
+  if (log) log(line);
+}
+
 void HttpServer::Impl::StartConnection(tcp::socket socket) {
   JoinFinished();
-  std::lock_guard<std::mutex> lock(mutex);
-  if (connections.size() >= limits.maxConnections) {
-    AnswerBusy(socket);
-    return;
+  bool refused = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::size_t live = 0;
+    for (const auto& connection : connections) live += connection->evicted ? 0 : 1;
+    if (live >= limits.maxConnections && !EvictLongestWaiting()) {
+      ++refusedCount;
+      refused = true;
+    }
   }
+  if (refused) {
+    AnswerBusy(socket);
+  } else {
+    StartServing(std::move(socket));
+  }
+  LogRefusals();
+}
+
+void HttpServer::Impl::StartServing(tcp::socket socket) {
+  std::lock_guard<std::mutex> lock(mutex);
   auto connection = std::make_shared<Connection>(std::move(socket));
   try {
     connection->thread = std::thread([this, connection] {
-      Serve(*connection);
+      try {
+        Serve(*connection);
+      } catch (...) {
+        // Out of memory while reading, say: this connection ends, the server goes on.
+      }
       Close(*connection);
       std::lock_guard<std::mutex> finishedLock(mutex);
       connection->finished = true;
@@ -154,7 +241,13 @@ bool HttpServer::Impl::BeginWait(Connection& connection, std::chrono::millisecon
   if (stopping && forRequest) return false;
   connection.deadline = Clock::now() + timeout;
   connection.waitingForRequest = forRequest;
+  if (forRequest) connection.waitingSince = Clock::now();
   return true;
+}
+
+void HttpServer::Impl::SetDeadline(Connection& connection, std::chrono::milliseconds timeout) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (connection.deadline) connection.deadline = Clock::now() + timeout;
 }
 
 void HttpServer::Impl::EndWait(Connection& connection) {
@@ -184,10 +277,22 @@ HttpRequest HttpServer::Impl::ReadRequest(Connection& connection, beast::flat_bu
     closed = true;
     return request;
   }
+  // The idle limit runs until the request's first byte; from there the whole request must
+  // come within its own limit, however slowly its bytes trickle in.
   beast::error_code error;
-  http::read(connection.socket, buffer, parser, error);
+  if (buffer.size() == 0) connection.socket.wait(tcp::socket::wait_read, error);
+  if (!error) {
+    SetDeadline(connection, limits.requestTimeout);
+    http::read(connection.socket, buffer, parser, error);
+  }
   EndWait(connection);
   if (error == http::error::header_limit || error == http::error::body_limit) {
+    request.tooLarge = true;
+    // The request line is kept when it was read whole (a body past the limit).
+    const beast::string_view method = parser.get().method_string();
+    const beast::string_view target = parser.get().target();
+    request.method.assign(method.data(), method.size());
+    request.target.assign(target.data(), target.size());
     request.unreadable = "the request is larger than the gateway reads (" +
                          std::to_string(limits.maxHeaderBytes) + " bytes of request line and headers, " +
                          std::to_string(limits.maxBodyBytes) + " bytes of body)";
@@ -203,6 +308,12 @@ HttpRequest HttpServer::Impl::ReadRequest(Connection& connection, beast::flat_bu
     request.method.assign(method.data(), method.size());
     request.target.assign(target.data(), target.size());
     request.version = message.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
+    for (const auto& field : message) {
+      const beast::string_view name = field.name_string();
+      const beast::string_view value = field.value();
+      request.headers.emplace_back(std::string(name.data(), name.size()),
+                                   std::string(value.data(), value.size()));
+    }
     request.body = std::move(message.body());
     keepAlive = message.keep_alive();
   }
@@ -211,6 +322,12 @@ HttpRequest HttpServer::Impl::ReadRequest(Connection& connection, beast::flat_bu
 
 bool HttpServer::Impl::Write(Connection& connection, HttpAnswer answer, unsigned version,
                              bool keepAlive) {
+  bool safe = IsHeaderText(answer.contentType);
+  for (const auto& [name, value] : answer.headers) {
+    safe = safe && !name.empty() && name.find_first_of(": \t") == std::string::npos &&
+           IsHeaderText(name) && IsHeaderText(value);
+  }
+  if (!safe) throw std::invalid_argument("an answer header holds a control character");
   http::response<http::string_body> response;
   response.version(version);
   response.result(static_cast<unsigned>(answer.status));
@@ -218,6 +335,15 @@ bool HttpServer::Impl::Write(Connection& connection, HttpAnswer answer, unsigned
   for (const auto& [name, value] : answer.headers) response.set(name, value);
   response.keep_alive(keepAlive && !answer.dropAfterHeaders);
   beast::error_code error;
+  if (!StatusHasBody(answer.status)) answer.body.clear();
+  if (answer.dropAfterHeaders && !StatusHasBody(answer.status)) {
+    // Nothing to promise: the headers alone, then the connection is dropped.
+    http::response_serializer<http::string_body> serializer(response);
+    BeginWait(connection, limits.readTimeout, false);
+    http::write_header(connection.socket, serializer, error);
+    EndWait(connection);
+    return false;
+  }
   if (answer.dropAfterHeaders) {
     // The headers promise one byte more than is ever sent.
     response.content_length(answer.body.size() + 1);
@@ -239,15 +365,33 @@ bool HttpServer::Impl::Write(Connection& connection, HttpAnswer answer, unsigned
 void HttpServer::Impl::Drain(Connection& connection) {
   beast::error_code error;
   connection.socket.shutdown(tcp::socket::shutdown_send, error);
-  if (error || !BeginWait(connection, kDrainTime, true)) return;
+  if (error || !BeginWait(connection, limits::kDrainTime, true)) return;
   char scratch[16 * 1024];
   std::size_t drained = 0;
-  while (drained < kDrainBytes) {
+  while (drained < limits::kDrainBytes) {
     const std::size_t got = connection.socket.read_some(asio::buffer(scratch), error);
     if (error) break;
     drained += got;
   }
   EndWait(connection);
+}
+
+// A fault anywhere in one request's handling ends that request with 500 and one line,
+// never the server.
+HttpAnswer HttpServer::Impl::Answer(const HttpRequest& request) {
+  std::string fault;
+  try {
+    return handler(request);
+  } catch (const std::exception& exception) {
+    fault = exception.what();
+  } catch (...) {
+    fault = "an unknown exception";
+  }
+  if (log) {
+    log("internal error answering " + request.method + " " +
+        std::string(request.target.substr(0, request.target.find('?'))) + ": " + fault);
+  }
+  return InternalError();
 }
 
 void HttpServer::Impl::Serve(Connection& connection) {
@@ -259,18 +403,18 @@ void HttpServer::Impl::Serve(Connection& connection) {
     if (closed) return;
     const bool unreadable = !request.unreadable.empty();
     const unsigned version = request.version == "HTTP/1.0" ? 10 : 11;
-    HttpAnswer answer;
+    HttpAnswer answer = Answer(request);
+    keepAlive = keepAlive && !unreadable && !stopping && answer.status != 500;
+    bool written = false;
     try {
-      answer = handler(request);
-    } catch (const std::exception&) {
-      // A fault in one request's handling ends that request, not the server.
-      answer.status = 500;
-      answer.contentType = "text/plain; charset=utf-8";
-      answer.body = "internal error";
+      written = Write(connection, std::move(answer), version, keepAlive);
+    } catch (const std::exception& exception) {
+      // An answer the HTTP library cannot write (a header it refuses, say): 500 in its place.
+      if (log) log("internal error writing the answer to " + request.method + ": " + exception.what());
+      written = Write(connection, InternalError(), version, false);
       keepAlive = false;
     }
-    keepAlive = keepAlive && !unreadable && !stopping;
-    if (!Write(connection, std::move(answer), version, keepAlive)) return;
+    if (!written) return;
     if (unreadable) Drain(connection);
     if (!keepAlive) return;
   }
@@ -291,6 +435,7 @@ void HttpServer::Impl::ScheduleReaper() {
       }
     }
     JoinFinished();
+    LogRefusals();
     // After a stop it goes on until the last connection has ended: an answer begun then
     // may still meet a client that never takes it, and only the reaper cuts that off.
     if (stopping) {
@@ -314,8 +459,8 @@ void HttpServer::Impl::StopNow() {
   }
 }
 
-HttpServer::HttpServer(HttpHandler handler, ServerLimits limits)
-    : impl_(std::make_unique<Impl>(std::move(handler), limits)) {}
+HttpServer::HttpServer(HttpHandler handler, ServerLimits limits, LogLine log)
+    : impl_(std::make_unique<Impl>(std::move(handler), limits, std::move(log))) {}
 
 HttpServer::~HttpServer() = default;
 

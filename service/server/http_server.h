@@ -1,7 +1,9 @@
 #pragma once
 // The gateway's HTTP server: one thread per connection, blocking reads and writes,
 // keep-alive, a cap on connections. A slow upstream exchange holds only its own
-// connection's thread. Built on Boost.Beast and Boost.Asio, header-only, so the same code
+// connection's thread. When every slot is taken, the connection that has waited longest
+// for a request makes room; a request must arrive whole within a limit from its first
+// byte, so clients that trickle bytes cannot keep the program out. Built on Boost.Beast and Boost.Asio, header-only, so the same code
 // builds for Windows with mingw; nothing of them shows beyond this file pair.
 #include <chrono>
 #include <cstddef>
@@ -9,24 +11,27 @@
 #include <optional>
 #include <string>
 
+#include "limits/gateway_limits.h"
 #include "server/http_exchange.h"
 
 namespace gateway {
 
+// Defaults from limits/gateway_limits.h; the tests shorten them.
 struct ServerLimits {
-  std::size_t maxConnections = 256;  // more are answered 503 and closed at once
-  // Request line and headers together. The parser's default (8 KB) would refuse a V2 text
-  // of 10,000 Chinese characters, about 90 KB of URL.
-  std::size_t maxHeaderBytes = 128 * 1024;
-  std::size_t maxBodyBytes = 1024 * 1024;
-  // A connection that takes longer than this to send a request or to take an answer (or
-  // sits idle between requests) is closed.
-  std::chrono::milliseconds readTimeout{30000};
+  std::size_t maxConnections = limits::kMaxConnections;
+  std::size_t maxHeaderBytes = limits::kMaxHeaderBytes;
+  std::size_t maxBodyBytes = limits::kMaxBodyBytes;
+  // A connection that waits longer than this for a request to begin, or for its client to
+  // take an answer, is closed.
+  std::chrono::milliseconds readTimeout = limits::kIdleTimeout;
+  // From a request's first byte to its last.
+  std::chrono::milliseconds requestTimeout = limits::kRequestTimeout;
 };
 
 class HttpServer {
  public:
-  explicit HttpServer(HttpHandler handler, ServerLimits limits = {});
+  // log takes the server's own lines: a fault while answering, refused connections.
+  explicit HttpServer(HttpHandler handler, ServerLimits limits = {}, LogLine log = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

@@ -1,6 +1,7 @@
 #pragma once
-// Ctrl+C and the system's stop request end the gateway cleanly: the first one calls the
-// given stop routine, a second one ends the process at once.
+// Ctrl+C and the system's stop requests end the gateway cleanly (SIGINT, SIGTERM, SIGHUP;
+// on Windows Ctrl+C, Ctrl+Break and closing the console): the first one calls the given
+// stop routine, a second one ends the process at once.
 #include <functional>
 #include <memory>
 

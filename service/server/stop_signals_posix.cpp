@@ -19,6 +19,7 @@ StopSignals::StopSignals() : impl_(std::make_unique<Impl>()) {
   sigemptyset(&impl_->signals);
   sigaddset(&impl_->signals, SIGINT);
   sigaddset(&impl_->signals, SIGTERM);
+  sigaddset(&impl_->signals, SIGHUP);  // the terminal closed: stop as for SIGTERM
   pthread_sigmask(SIG_BLOCK, &impl_->signals, nullptr);
 }
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "limits/gateway_limits.h"
+
 namespace gateway {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
@@ -21,8 +23,8 @@ struct UpstreamRequest {
 };
 
 struct UpstreamTimeouts {
-  std::chrono::milliseconds connect{5000};
-  std::chrono::milliseconds total{25000};  // the whole exchange, retries included
+  std::chrono::milliseconds connect = limits::kDefaultConnectTimeout;
+  std::chrono::milliseconds total = limits::kDefaultProviderTimeout;  // the whole exchange, retries included
 };
 
 enum class TransportStatus {
@@ -44,7 +46,7 @@ struct UpstreamResponse {
 // How the client is made: what the configuration says about the provider side.
 struct UpstreamClientOptions {
   std::string caBundle;                            // a CA bundle file; empty: the system's
-  std::size_t maxAnswerBytes = 8u * 1024u * 1024u;  // larger answers are kTooLarge
+  std::size_t maxAnswerBytes = limits::kMaxProviderAnswerBytes;  // larger answers are kTooLarge
 };
 
 class UpstreamClient {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "backends/backend_factory.h"
 #include "control/test_control.h"
@@ -30,8 +31,9 @@ const std::string kTranslate = "/v2/Http.svc/Translate?appId=X";
 // A server on its own thread, stopped and joined at the end of the test.
 class RunningServer {
  public:
-  explicit RunningServer(gateway::HttpHandler handler, gateway::ServerLimits limits = {})
-      : server_(std::move(handler), limits) {
+  explicit RunningServer(gateway::HttpHandler handler, gateway::ServerLimits limits = {},
+                         gateway::LogLine log = {})
+      : server_(std::move(handler), limits, std::move(log)) {
     const std::string problem = server_.Listen("127.0.0.1", 0);
     EXPECT_EQ(problem, "");
     runner_ = std::thread([this] { server_.Run(); });
@@ -194,7 +196,7 @@ class ScriptedBackend final : public gateway::Backend {
     gateway::TranslationResult result;
     if (request.text == "slow huge") begun_.set_value();
     if (request.text == "slow" || request.text == "slow huge") {
-      release_.get_future().wait_for(std::chrono::seconds(20));
+      released_.wait_for(std::chrono::seconds(20));
     }
     if (request.text == "throw") throw std::runtime_error("unexpected");
     if (request.text == "limited") {
@@ -214,6 +216,7 @@ class ScriptedBackend final : public gateway::Backend {
 
  private:
   std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
   std::promise<void> begun_;
 };
 
@@ -273,29 +276,131 @@ TEST(GatewayHttp, SlowUpstreamDoesNotHoldOtherClients) {
   ASSERT_TRUE(slow.get());
 }
 
+// When every slot is taken, the connection that has waited longest for a request makes
+// room; only when every one is being answered is a newcomer refused, and the refusals
+// are counted on one line.
 TEST(GatewayHttp, KeepAliveAndTheConnectionCap) {
   ScriptedGateway gateway;
   gateway::ServerLimits limits;
   limits.maxConnections = 2;
-  RunningServer server(gateway.Handler(), limits);
-  auto first = std::make_unique<HttpConnection>(server.port());
+  std::vector<std::string> lines;
+  std::mutex linesMutex;
+  RunningServer server(gateway.Handler(), limits, [&](const std::string& line) {
+    std::lock_guard<std::mutex> lock(linesMutex);
+    lines.push_back(line);
+  });
+  HttpConnection first(server.port());
   HttpConnection second(server.port());
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(first->Get(kTranslate + "&to=en")) << i;  // the same connection each time
+    ASSERT_TRUE(first.Get(kTranslate + "&to=en")) << i;  // the same connection each time
     ASSERT_TRUE(second.Get(kTranslate + "&to=en")) << i;
   }
-  const auto refused = gateway_test::Get(server.port(), kTranslate + "&to=en");
+  const auto third = gateway_test::Get(server.port(), kTranslate + "&to=en");
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->status, 200);
+  EXPECT_FALSE(first.Get(kTranslate + "&to=en"));  // it had waited longest: closed
+  EXPECT_TRUE(second.Get(kTranslate + "&to=en"));
+
+  // Both slots being answered: newcomers are refused, never an answer cut short.
+  auto slow1 = std::async(std::launch::async, [&] {
+    return gateway_test::Get(server.port(), kTranslate + "&text=slow&to=en");
+  });
+  auto slow2 = std::async(std::launch::async, [&] {
+    return gateway_test::Get(server.port(), kTranslate + "&text=slow&to=en");
+  });
+  std::optional<Reply> refused;
+  for (int attempt = 0; attempt < 100 && !(refused && refused->status == 503); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    refused = gateway_test::Get(server.port(), kTranslate + "&to=en");
+  }
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 503);
-
-  first.reset();  // a slot comes free once the server has seen the close
-  std::optional<Reply> again;
-  for (int attempt = 0; attempt < 100 && !(again && again->status == 200); ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    again = gateway_test::Get(server.port(), kTranslate + "&to=en");
+  for (int i = 0; i < 4; ++i) {
+    const auto again = gateway_test::Get(server.port(), kTranslate + "&to=en");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 503);
   }
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->status, 200);
+  gateway.backend->Release();
+  ASSERT_TRUE(slow1.get());
+  ASSERT_TRUE(slow2.get());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the pending count is written
+  std::lock_guard<std::mutex> lock(linesMutex);
+  std::size_t refusalLines = 0;
+  for (const std::string& line : lines) refusalLines += line.find("refused (503)") != std::string::npos;
+  EXPECT_GE(refusalLines, 1u);
+  EXPECT_LE(refusalLines, 2u);  // five refusals, at most one line a second
+}
+
+// A request's whole head must come within its limit from its first byte; a byte now and
+// then does not renew it.
+TEST(GatewayHttp, ATrickledRequestIsCutOff) {
+  ScriptedGateway gateway;
+  gateway::ServerLimits limits;
+  limits.readTimeout = std::chrono::seconds(20);
+  limits.requestTimeout = std::chrono::milliseconds(500);
+  RunningServer server(gateway.Handler(), limits);
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), server.port()});
+  const std::string head = "GET " + kTranslate + "&to=en HTTP/1.1\r\nHost: localhost\r\nX-Slow: ";
+  const auto started = std::chrono::steady_clock::now();
+  bool cut = false;
+  for (std::size_t i = 0; !cut && std::chrono::steady_clock::now() - started < std::chrono::seconds(8); ++i) {
+    boost::system::error_code error;
+    boost::asio::write(socket, boost::asio::buffer(i < head.size() ? &head[i] : "a", 1), error);
+    cut = static_cast<bool>(error);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(cut) << "the trickling client was never cut off";
+}
+
+// Whatever a handler throws, and whatever it answers, the server answers and goes on.
+TEST(GatewayHttp, NoAnswerEndsTheServer) {
+  std::vector<std::string> lines;
+  std::mutex linesMutex;
+  const gateway::HttpHandler handler = [](const gateway::HttpRequest& request) {
+    gateway::HttpAnswer answer;
+    answer.body = "not allowed here";
+    if (request.target == "/throw") throw std::runtime_error("broken\nline");
+    if (request.target == "/throw-int") throw 42;
+    if (request.target == "/204") answer.status = 204;
+    if (request.target == "/304") answer.status = 304;
+    if (request.target == "/204-dropped") {
+      answer.status = 204;
+      answer.dropAfterHeaders = true;
+    }
+    if (request.target == "/bad-header") answer.headers.emplace_back("X-Bad\r\nInjected", "y");
+    return answer;
+  };
+  RunningServer server(handler, {}, [&](const std::string& line) {
+    std::lock_guard<std::mutex> lock(linesMutex);
+    lines.push_back(line);
+  });
+  const struct {
+    const char* target;
+    int status;
+    std::size_t lines;
+  } cases[] = {
+      {"/throw", 500, 1}, {"/throw-int", 500, 1}, {"/204", 204, 0}, {"/304", 304, 0},
+      {"/204-dropped", 204, 0}, {"/bad-header", 500, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    {
+      std::lock_guard<std::mutex> lock(linesMutex);
+      lines.clear();
+    }
+    HttpConnection connection(server.port());
+    const auto reply = connection.Get(c.target);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    if (c.status != 500) EXPECT_EQ(reply->body, "");
+    const auto next = gateway_test::Get(server.port(), "/fine");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->status, 200);
+    std::lock_guard<std::mutex> lock(linesMutex);
+    EXPECT_EQ(lines.size(), c.lines);
+  }
 }
 
 TEST(GatewayHttp, StopEndsIdleConnections) {

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
+#include "gateway_cases.h"
 #include "gateway_process.h"
 #include "http_client.h"
 #include "service/support/mock_providers.h"
@@ -23,6 +25,17 @@ using gateway_test::RunGateway;
 const std::string kGateway = LEXORIN_SERVICE_BINARY;
 const std::vector<std::string> kNoKeys = {"PATH=/usr/bin:/bin"};
 
+unsigned short Port(const std::string& text) { return static_cast<unsigned short>(std::stoi(text)); }
+
+// The translation requests a mock chat server received (its start check aside).
+std::size_t Translations(const mock::MockServer& provider) {
+  std::size_t count = 0;
+  for (const mock::RecordedRequest& request : provider.Requests()) {
+    count += request.Path() == "/v1/chat/completions" ? 1 : 0;
+  }
+  return count;
+}
+
 std::string WriteFile(const std::string& name, const std::string& text) {
   static const std::string directory = [] {
     std::string pattern = ::testing::TempDir() + "gateway-config-XXXXXX";
@@ -34,60 +47,107 @@ std::string WriteFile(const std::string& name, const std::string& text) {
 }
 
 TEST(GatewayProgram, BadConfigurationStopsTheStartWithOneLine) {
-  const struct {
-    const char* name;
-    std::vector<std::string> arguments;
-    const char* fileText;  // written to a file given with --config when not null
-    const char* expected;  // part of the one line
-  } cases[] = {
-      {"unknown backend", {"--backend", "nope"}, nullptr, "unknown backend 'nope'"},
-      {"unknown backend in the file", {}, "backend = \"nope\"\n", "unknown backend 'nope'"},
-      {"missing key", {"--backend", "azure"}, nullptr, "LEXORIN_AZURE_KEY"},
-      {"unreadable file", {"--config", "/nonexistent/lexorin.toml"}, nullptr,
-       "cannot read the configuration file /nonexistent/lexorin.toml"},
-      {"file not TOML", {}, "port = \n", ":1:"},
-      {"port out of range", {}, "port = 70000\n", "port must be a whole number"},
-      {"port not a number", {"--port", "80a"}, nullptr, "--port: '80a'"},
-      {"unknown option", {"--prot", "1"}, nullptr, "unknown option '--prot'"},
-      {"misspelt setting", {}, "[openai]\nmodle = \"m\"\n", "unknown setting 'modle' in [openai]"},
-      {"unknown table", {}, "[bing]\nkey = \"k\"\n", "unknown backend [bing]"},
-      {"time-out not a number", {}, "[openai]\ntimeout = \"long\"\n", "timeout in [openai] must be"},
-      {"time-out zero", {}, "[openai]\ntimeout = 0\n", "timeout in [openai] must be"},
-      {"not a V2 code", {}, "[deepl.languages]\nxx = \"XX\"\n", "'xx' in [deepl.languages]"},
-      {"token ceiling zero", {}, "[openai]\nmax_tokens = 0\n", "max_tokens in [openai] must be"},
-      {"extra for a translation service", {"--backend", "deepl"}, "[deepl]\nkey = \"k\"\n[deepl.extra]\nx = 1\n",
-       "takes neither max_tokens nor extra"},
-      {"extra setting the model", {"--backend", "openai"}, "[openai.extra]\nmodel = \"x\"\n",
-       "extra cannot set \"model\""},
-      {"endpoint not a URL", {"--backend", "libretranslate", "--endpoint", "ftp://x"}, nullptr,
-       "endpoint"},
-      {"cache days zero", {}, "cache_days = 0\n", "cache_days must be a whole number"},
-      {"history ceiling not a number", {}, "history_max_mb = \"big\"\n", "history_max_mb must be"},
-      {"fallback not a list", {}, "fallback = \"deepl\"\n", "fallback must be a list"},
-      {"fallback without its key", {"--backend", "libretranslate", "--fallback", "azure"}, nullptr,
-       "LEXORIN_AZURE_KEY"},
-      {"fallback to the sample", {"--backend", "libretranslate", "--fallback", "sample"}, nullptr,
-       "sample backend"},
-      {"listening beyond loopback", {"--listen", "0.0.0.0"}, nullptr, "--allow-remote"},
-      {"listen not an address", {"--listen", "example.org"}, nullptr, "not an IP address"},
-      // The key is in the file; the fault is elsewhere, and the key is never printed.
-      {"key kept secret", {"--backend", "azure"},
-       "[azure]\nkey = \"SECRET-KEY-42\"\nconnect_timeout = 30\ntimeout = 10\n",
-       "connect_timeout in [azure]"},
-  };
-  for (const auto& c : cases) {
+  for (const gateway_cases::BadConfiguration& c : gateway_cases::BadConfigurations()) {
+    SCOPED_TRACE(c.name);
     std::vector<std::string> arguments = c.arguments;
     if (c.fileText != nullptr) {
       arguments.push_back("--config");
       arguments.push_back(WriteFile("case.toml", c.fileText));
     }
-    const Finished run = RunGateway(kGateway, arguments, kNoKeys);
-    EXPECT_NE(run.exitCode, 0) << c.name;
-    EXPECT_NE(run.exitCode, -1) << c.name;
-    EXPECT_EQ(run.out, "") << c.name;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.name << ": " << run.err;
-    EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.name << ": " << run.err;
-    EXPECT_EQ(run.err.find("SECRET-KEY-42"), std::string::npos) << c.name;
+    std::vector<std::string> environment = kNoKeys;
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    const Finished run = RunGateway(kGateway, arguments, environment);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("SECRET-KEY-42"), std::string::npos);
+    EXPECT_FALSE(gateway_cases::HasRawControl(run.err)) << run.err;
+  }
+}
+
+// Requests a web page or a rebinding name could make: refused, each with one console line,
+// and none reaches the provider with the key.
+TEST(GatewayProgram, ForeignRequestsNeverReachTheProvider) {
+  mock::MockServer provider(mock::ChatProvider("KEY-SECRET-7", "m"));
+  const std::string port = std::to_string(gateway_test::FreePort());
+  GatewayProcess gateway(kGateway,
+                         {"--backend", "openai", "--endpoint", provider.BaseUrl(), "--port", port},
+                         {"PATH=/usr/bin:/bin", "LEXORIN_OPENAI_KEY=KEY-SECRET-7", "LEXORIN_OPENAI_MODEL=m"});
+  ASSERT_TRUE(gateway.WaitForLine("listening on", std::chrono::seconds(10)));
+  for (const gateway_cases::ForeignRequest& c : gateway_cases::ForeignRequests()) {
+    SCOPED_TRACE(c.name);
+    gateway_test::HttpConnection connection(Port(port));
+    const auto reply = connection.SendRaw(c.bytes);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    if (c.status == 403) EXPECT_TRUE(gateway.WaitForLine("refused ", std::chrono::seconds(5)));
+  }
+  EXPECT_EQ(Translations(provider), 0u);
+  const auto program = gateway_test::Get(Port(port), "/v2/Http.svc/Translate?text=a&from=en&to=ja");
+  ASSERT_TRUE(program);
+  EXPECT_EQ(program->status, 200);
+  EXPECT_EQ(Translations(provider), 1u);
+  gateway.Signal(SIGTERM);
+  const Finished stopped = gateway.Wait(std::chrono::seconds(10));
+  EXPECT_EQ(stopped.out.find("KEY-SECRET-7"), std::string::npos);
+}
+
+TEST(GatewayProgram, TestControlRoutesAreCheckedAndCannotBreakTheGateway) {
+  const std::string port = std::to_string(gateway_test::FreePort());
+  GatewayProcess gateway(kGateway, {"--test-control", "--port", port}, kNoKeys);
+  ASSERT_TRUE(gateway.WaitForLine("TEST CONTROL:", std::chrono::seconds(10)));
+  for (const gateway_cases::ControlStep& step : gateway_cases::ControlSteps()) {
+    SCOPED_TRACE(step.name);
+    gateway_test::HttpConnection connection(Port(port));
+    const auto reply = connection.SendRaw(step.bytes);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, step.status) << reply->body;
+  }
+  gateway.Signal(SIGTERM);
+  EXPECT_EQ(gateway.Wait(std::chrono::seconds(10)).exitCode, 0);
+}
+
+TEST(GatewayProgram, OneEventIsOneConsoleLine) {
+  for (const gateway_cases::ConsoleCase& c : gateway_cases::ConsoleCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string port = std::to_string(gateway_test::FreePort());
+    std::vector<std::string> arguments = {"--port", port};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    GatewayProcess gateway(kGateway, arguments, kNoKeys);
+    ASSERT_TRUE(gateway.WaitForLine("listening on", std::chrono::seconds(10)));
+    ASSERT_TRUE(gateway_test::Get(Port(port), c.target));
+    EXPECT_TRUE(gateway.WaitForLine(c.escaped, std::chrono::seconds(5))) << gateway.Output();
+    gateway.Signal(SIGTERM);
+    const Finished stopped = gateway.Wait(std::chrono::seconds(10));
+    EXPECT_FALSE(gateway_cases::HasRawControl(stopped.out)) << stopped.out;
+    EXPECT_EQ(stopped.out.find("\nFORGED"), std::string::npos) << stopped.out;
+    EXPECT_EQ(stopped.out.find("\ntwo"), std::string::npos) << stopped.out;
+  }
+}
+
+// SIGHUP (the terminal closed) stops the gateway as SIGTERM and Ctrl+C do: the request in
+// flight is answered first.
+TEST(GatewayProgram, StopSignalsAnswerTheRequestsInFlight) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const std::string port = std::to_string(gateway_test::FreePort());
+    GatewayProcess gateway(kGateway, {"--test-control", "--port", port}, kNoKeys);
+    ASSERT_TRUE(gateway.WaitForLine("listening on", std::chrono::seconds(10)));
+    const auto planned = gateway_test::Send(Port(port), "POST", "/control/next?delay_ms=1000", "late");
+    ASSERT_TRUE(planned);
+    ASSERT_EQ(planned->status, 200);
+    auto inFlight = std::async(std::launch::async, [&] {
+      return gateway_test::Get(Port(port), "/v2/Http.svc/Translate?text=a&to=en");
+    });
+    ASSERT_TRUE(gateway.WaitForLine("planned answer", std::chrono::seconds(5)));
+    gateway.Signal(signal);
+    const auto answer = inFlight.get();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, "late");
+    const Finished stopped = gateway.Wait(std::chrono::seconds(10));
+    EXPECT_EQ(stopped.exitCode, 0);
+    EXPECT_NE(stopped.out.find("lexorin-service stopped"), std::string::npos);
   }
 }
 
@@ -97,7 +157,8 @@ TEST(GatewayProgram, HelpNamesEveryBackendsVariables) {
   for (const char* text : {"--backend", "--endpoint", "--port", "--listen", "--config",
                            "LEXORIN_AZURE_KEY", "LEXORIN_AZURE_REGION", "LEXORIN_DEEPL_KEY",
                            "LEXORIN_LIBRETRANSLATE_KEY", "LEXORIN_OPENAI_KEY",
-                           "LEXORIN_OPENAI_MODEL"}) {
+                           "LEXORIN_OPENAI_MODEL", "--test-control", "allowed_hosts",
+                           "connect_timeout = 5", "timeout = 25", "At most 256 connections"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
   }
 }

@@ -219,7 +219,11 @@ TEST(V2Service, ATranslationOfNothingIsAFailure) {
   const gateway::V2Service service(std::make_shared<Answering>(),
                                    [&](const std::string& line) { lines.push_back(line); }, {});
   const auto answer = [&](const std::string& text) {
-    return service.Answer({"GET", kPath + kAppId + "&text=" + text + "&from=en&to=zh-CHS", "HTTP/1.1", "", ""});
+    gateway::HttpRequest request;
+    request.method = "GET";
+    request.target = kPath + kAppId + "&text=" + text + "&from=en&to=zh-CHS";
+    request.version = "HTTP/1.1";
+    return service.Answer(request);
   };
   const gateway::HttpAnswer nothing = answer("hi");
   EXPECT_EQ(nothing.status, 502);

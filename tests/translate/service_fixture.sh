@@ -39,7 +39,8 @@ case "$action" in
       exit 1
     fi
     # Its own session and no inherited output, so CTest does not wait for it.
-    setsid "$binary" --port "$port" "$@" </dev/null >"$log_file" 2>&1 &
+    # The tests steer it through its test-control routes.
+    setsid "$binary" --port "$port" --test-control "$@" </dev/null >"$log_file" 2>&1 &
     echo $! >"$pid_file"
     for _ in $(seq 100); do
       if port_answers; then

@@ -1,16 +1,21 @@
 // Prints what the gateway costs: its own time per request over calling a mock provider
 // directly, the two called alternately (medians and 99th percentiles, and the spread of
 // the paired differences, for 16 B, 1 KB and 30 KB texts), requests per second with 1, 8
-// and 64 clients (wrk), and its resident memory under that load; and the translation
+// and 64 clients (wrk), and its resident memory under that load; the translation
 // memory's: a cached answer through the gateway beside the first answer of the same size,
 // a lookup and the file's size with 100,000 rows in the store, and requests per second
-// when every request is answered from memory.
+// when every request is answered from memory; then how the program fares while 300
+// clients trickle bytes to take every connection slot.
 // Figures only; nothing is asserted.
 //   gateway_benchmark <lexorin-service> [wrk]
 #include <signal.h>
 
+#include <boost/asio.hpp>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -267,6 +272,81 @@ void PrintThroughput(const std::string& wrk, const char* name, gateway_test::Gat
   }
 }
 
+// 300 clients that each send one byte of a request head every 2 s and connect again when
+// cut off, for 20 s; meanwhile the program's request once a second, which counts when
+// answered 200 within 2 s.
+void PrintSiege(unsigned short port) {
+  namespace asio = boost::asio;
+  using tcp = asio::ip::tcp;
+  constexpr int kSlowClients = 300;
+  constexpr auto kSiege = std::chrono::seconds(20);
+  constexpr auto kTrickle = std::chrono::seconds(2);
+  const tcp::endpoint gateway(asio::ip::make_address("127.0.0.1"), port);
+  asio::io_context io;
+  struct Slow {
+    std::unique_ptr<tcp::socket> socket;
+    Clock::time_point nextByte;
+    std::size_t sent = 0;  // bytes of the head so far; past its end, "a" for ever
+  };
+  std::vector<Slow> slow(kSlowClients);
+  long reconnects = 0;
+  const auto connect = [&](Slow& client, Clock::time_point now) {
+    client.socket = std::make_unique<tcp::socket>(io);
+    boost::system::error_code error;
+    client.socket->connect(gateway, error);
+    if (!error) client.socket->non_blocking(true, error);
+    client.nextByte = now;
+    client.sent = 0;
+  };
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < kSlowClients; ++i) {
+    connect(slow[i], start + kTrickle * i / kSlowClients);
+  }
+
+  std::atomic<bool> done{false};
+  int answered = 0;
+  int asked = 0;
+  double slowestMs = 0;
+  std::thread program([&] {
+    while (Clock::now() - start < kSiege) {
+      const Clock::time_point sent = Clock::now();
+      gateway_test::HttpConnection connection(port, 2000);
+      const auto reply = connection.Get("/v2/Http.svc/Translate?text=%E4%BD%A0&from=zh-CHS&to=en");
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+      ++asked;
+      if (reply && reply->status == 200 && ms <= 2000) ++answered;
+      slowestMs = std::max(slowestMs, ms);
+      std::this_thread::sleep_until(sent + std::chrono::seconds(1));
+    }
+    done = true;
+  });
+  const std::string head = "GET /v2/Http.svc/Translate?text=a&to=en HTTP/1.1\r\nHost: localhost\r\nX-Slow: ";
+  while (!done) {
+    const Clock::time_point now = Clock::now();
+    for (Slow& client : slow) {
+      boost::system::error_code error;
+      char scratch[512];
+      client.socket->read_some(asio::buffer(scratch), error);  // the gateway's close or 503
+      const bool cut = error && error != asio::error::would_block;
+      if (!cut && now >= client.nextByte) {
+        const char byte = client.sent < head.size() ? head[client.sent] : 'a';
+        ++client.sent;
+        client.socket->write_some(asio::buffer(&byte, 1), error);
+        client.nextByte = now + kTrickle;
+      }
+      if (cut || (error && error != asio::error::would_block)) {
+        ++reconnects;
+        connect(client, now);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  program.join();
+  std::printf("\nSlow clients: %d trickling a byte every 2 s and reconnecting for 20 s (%ld reconnections):\n"
+              "  the program's requests answered within 2 s: %d of %d (slowest %.0f ms)\n",
+              kSlowClients, reconnects, answered, asked, slowestMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -321,5 +401,6 @@ int main(int argc, char** argv) {
   memory.Signal(SIGTERM);
   memory.Wait(std::chrono::seconds(10));
   std::filesystem::remove_all(data);
+  PrintSiege(samplePort);
   return 0;
 }

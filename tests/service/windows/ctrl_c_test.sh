@@ -13,7 +13,7 @@ pid=
 trap '[ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true; rm -rf "$out"' EXIT
 port=$(shuf -i 20000-60000 -n 1)
 
-"$wine_run" "$gateway" --port "$port" >"$out/stdout" 2>"$out/stderr" &
+"$wine_run" "$gateway" --test-control --port "$port" >"$out/stdout" 2>"$out/stderr" &
 pid=$!
 for _ in $(seq 300); do
   grep -q "listening on" "$out/stdout" 2>/dev/null && break
@@ -31,9 +31,9 @@ request() {  # printf's arguments, sent on a connection of its own; prints the w
   exec 3<&-
 }
 body=planned-late-answer
-request 'POST /control/next?delay_ms=1500 HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: %d\r\n\r\n%s' ${#body} "$body" >"$out/plan"
+request 'POST /control/next?delay_ms=1500 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: %d\r\n\r\n%s' ${#body} "$body" >"$out/plan"
 grep -q "HTTP/1.1 200" "$out/plan" || { echo "planning failed:"; cat "$out/plan"; exit 1; }
-request 'GET /v2/Http.svc/Translate?text=%%61&to=en HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n' >"$out/answer" &
+request 'GET /v2/Http.svc/Translate?text=%%61&to=en HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >"$out/answer" &
 client=$!
 sleep 0.5
 kill -INT "$pid"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console_program.h"
+#include "gateway_cases.h"
 #include "http_client.h"
 #include "service/support/mock_providers.h"
 
@@ -32,36 +33,91 @@ std::string WriteFile(const std::string& name, const std::string& text) {
 
 unsigned short Port(const std::string& text) { return static_cast<unsigned short>(std::stoi(text)); }
 
+// The translation requests a mock chat server received (its start check aside).
+std::size_t Translations(const mock::MockServer& provider) {
+  std::size_t count = 0;
+  for (const mock::RecordedRequest& request : provider.Requests()) {
+    count += request.Path() == "/v1/chat/completions" ? 1 : 0;
+  }
+  return count;
+}
+
 TEST(GatewayProgramOnWindows, BadConfigurationStopsTheStartWithOneLine) {
-  const struct {
-    const char* name;
-    std::vector<std::string> arguments;
-    const char* fileText;  // written to a file given with --config when not null
-    const char* expected;  // part of the one line
-  } cases[] = {
-      {"unknown backend", {"--backend", "nope"}, nullptr, "unknown backend 'nope'"},
-      {"missing key", {"--backend", "azure"}, nullptr, "LEXORIN_AZURE_KEY"},
-      {"unreadable file", {"--config", "C:\\nonexistent\\lexorin.toml"}, nullptr,
-       "cannot read the configuration file C:\\nonexistent\\lexorin.toml"},
-      {"misspelt setting", {}, "[openai]\nmodle = \"m\"\n", "unknown setting 'modle' in [openai]"},
-      {"listening beyond loopback", {"--listen", "0.0.0.0"}, nullptr, "--allow-remote"},
-      {"key kept secret", {"--backend", "azure"},
-       "[azure]\nkey = \"SECRET-KEY-42\"\nconnect_timeout = 30\ntimeout = 10\n",
-       "connect_timeout in [azure]"},
-  };
-  for (const auto& c : cases) {
+  for (const gateway_cases::BadConfiguration& c : gateway_cases::BadConfigurations()) {
+    SCOPED_TRACE(c.name);
     std::vector<std::string> arguments = c.arguments;
     if (c.fileText != nullptr) {
       arguments.push_back("--config");
       arguments.push_back(WriteFile("case.toml", c.fileText));
     }
-    const Finished run = console_test::Run(Gateway(), arguments);
-    ASSERT_TRUE(run.exitCode) << c.name;
-    EXPECT_EQ(*run.exitCode, 2u) << c.name;
-    EXPECT_EQ(run.out, "") << c.name;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.name << ": " << run.err;
-    EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.name << ": " << run.err;
-    EXPECT_EQ(run.err.find("SECRET-KEY-42"), std::string::npos) << c.name;
+    const Finished run = console_test::Run(Gateway(), arguments, c.environment);
+    ASSERT_TRUE(run.exitCode);
+    EXPECT_EQ(*run.exitCode, 2u);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("SECRET-KEY-42"), std::string::npos);
+    EXPECT_FALSE(gateway_cases::HasRawControl(run.err)) << run.err;
+  }
+}
+
+// Requests a web page or a rebinding name could make: refused, each with one console line,
+// and none reaches the provider with the key.
+TEST(GatewayProgramOnWindows, ForeignRequestsNeverReachTheProvider) {
+  mock::MockServer provider(mock::ChatProvider("KEY-SECRET-7", "m"));
+  const std::string port = std::to_string(console_test::FreePort());
+  ConsoleProgram gateway(Gateway(),
+                         {"--backend", "openai", "--endpoint", provider.BaseUrl(), "--port", port},
+                         {"LEXORIN_OPENAI_KEY=KEY-SECRET-7", "LEXORIN_OPENAI_MODEL=m"});
+  ASSERT_TRUE(gateway.WaitForLine("listening on", std::chrono::seconds(20))) << gateway.Output();
+  for (const gateway_cases::ForeignRequest& c : gateway_cases::ForeignRequests()) {
+    SCOPED_TRACE(c.name);
+    gateway_test::HttpConnection connection(Port(port));
+    const auto reply = connection.SendRaw(c.bytes);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+  }
+  EXPECT_EQ(Translations(provider), 0u);
+  const auto program = gateway_test::Get(Port(port), "/v2/Http.svc/Translate?text=a&from=en&to=ja");
+  ASSERT_TRUE(program);
+  EXPECT_EQ(program->status, 200);
+  EXPECT_EQ(Translations(provider), 1u);
+  const std::string out = gateway.Output();
+  EXPECT_EQ(out.find("KEY-SECRET-7"), std::string::npos);
+  std::size_t refusals = 0;
+  for (std::size_t at = out.find("refused "); at != std::string::npos; at = out.find("refused ", at + 1)) {
+    ++refusals;
+  }
+  EXPECT_GE(refusals, 1u) << out;
+}
+
+TEST(GatewayProgramOnWindows, TestControlRoutesAreCheckedAndCannotBreakTheGateway) {
+  const std::string port = std::to_string(console_test::FreePort());
+  ConsoleProgram gateway(Gateway(), {"--test-control", "--port", port});
+  ASSERT_TRUE(gateway.WaitForLine("TEST CONTROL:", std::chrono::seconds(20))) << gateway.Output();
+  for (const gateway_cases::ControlStep& step : gateway_cases::ControlSteps()) {
+    SCOPED_TRACE(step.name);
+    gateway_test::HttpConnection connection(Port(port));
+    const auto reply = connection.SendRaw(step.bytes);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, step.status) << reply->body;
+  }
+}
+
+TEST(GatewayProgramOnWindows, OneEventIsOneConsoleLine) {
+  for (const gateway_cases::ConsoleCase& c : gateway_cases::ConsoleCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string port = std::to_string(console_test::FreePort());
+    std::vector<std::string> arguments = {"--port", port};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ConsoleProgram gateway(Gateway(), arguments);
+    ASSERT_TRUE(gateway.WaitForLine("listening on", std::chrono::seconds(20))) << gateway.Output();
+    ASSERT_TRUE(gateway_test::Get(Port(port), c.target));
+    EXPECT_TRUE(gateway.WaitForLine(c.escaped, std::chrono::seconds(10))) << gateway.Output();
+    const std::string out = gateway.Output();
+    EXPECT_FALSE(gateway_cases::HasRawControl(out)) << out;
+    EXPECT_EQ(out.find("\nFORGED"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\ntwo"), std::string::npos) << out;
   }
 }
 
