@@ -186,7 +186,8 @@ std::string HelpText() {
       "Configuration file (every setting optional):\n"
       "  backend = \"openai\"          listen = \"127.0.0.1\"    port = 18080\n"
       "  allow_remote = false        verbose = false\n"
-      "  data_dir = \"...\"  cache = true  cache_days = 30  history = true  history_max_mb = 100\n"
+      "  data_dir = \"...\"  cache = true  cache_days = " + std::to_string(limits::kDefaultCacheDays) +
+      "  history = true  history_max_mb = " + std::to_string(limits::kDefaultHistoryMaxMb) + "\n"
       "  fallback = [\"deepl\", \"libretranslate\"]\n"
       "  allowed_hosts = [\"translator.lan\"]   Host names answered besides loopback's\n"
       "  [openai]                    one table per backend\n"

@@ -189,11 +189,11 @@ FileSettings ReadTopLevel(const std::string& path, const toml::table& root) {
     } else if (name == "cache") {
       settings.cache = ReadBool(path, node, name);
     } else if (name == "cache_days") {
-      settings.cacheDays = ReadWhole(path, node, name, 1, kMaxCacheDays);
+      settings.cacheDays = ReadWhole(path, node, name, 1, limits::kMaxCacheDays);
     } else if (name == "history") {
       settings.history = ReadBool(path, node, name);
     } else if (name == "history_max_mb") {
-      settings.historyMaxMb = ReadWhole(path, node, name, 1, kMaxHistoryMb);
+      settings.historyMaxMb = ReadWhole(path, node, name, 1, limits::kMaxHistoryMb);
     } else if (name == "fallback") {
       settings.fallback = ReadNames(path, node, name);
     } else if (name == "allowed_hosts") {

@@ -46,6 +46,12 @@ struct FileSettings {
   std::optional<unsigned short> port;
   std::optional<bool> allowRemote;
   std::optional<bool> verbose;
+  std::optional<std::string> dataDir;
+  std::optional<bool> cache;
+  std::optional<int> cacheDays;
+  std::optional<bool> history;
+  std::optional<int> historyMaxMb;
+  std::optional<std::vector<std::string>> fallback;
   std::optional<std::vector<std::string>> allowedHosts;
   std::map<std::string, BackendFileSettings> backends;  // by backend name
 };
@@ -54,10 +60,6 @@ struct FileResult {
   std::optional<FileSettings> settings;
   std::string problem;  // one line naming the file, the place and the fault; never a key
 };
-
-// The bounds of the memory's settings in the file.
-constexpr int kMaxCacheDays = 3650;
-constexpr int kMaxHistoryMb = 1024 * 1024;
 
 // The longest time-out the file may set.
 constexpr std::chrono::seconds kMaxTimeout = limits::kMaxProviderTimeout;

@@ -10,6 +10,7 @@
 #include "backends/backend.h"
 #include "config/command_line.h"
 #include "config/config_file.h"
+#include "limits/gateway_limits.h"
 
 namespace gateway {
 
@@ -18,16 +19,13 @@ constexpr std::string_view kDefaultBackend = kSampleBackend;
 constexpr std::string_view kDefaultListen = "127.0.0.1";  // the program's default host
 constexpr unsigned short kDefaultPort = 18080;
 
-constexpr int kDefaultCacheDays = 30;
-constexpr int kDefaultHistoryMaxMb = 100;
-
 // The translation memory's settings.
 struct MemoryConfig {
   std::string dataDir;  // UTF-8; empty: no folder known, nothing is remembered
   bool cache = true;    // answer repeats from memory
-  int cacheDays = kDefaultCacheDays;
+  int cacheDays = limits::kDefaultCacheDays;
   bool history = true;  // false: nothing of any text is written, and no cache
-  int historyMaxMb = kDefaultHistoryMaxMb;
+  int historyMaxMb = limits::kDefaultHistoryMaxMb;
 };
 
 // A backend asked when the ones before it failed, with its own table's settings.

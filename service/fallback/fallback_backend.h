@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "backends/backend.h"
+#include "limits/gateway_limits.h"
 
 namespace gateway {
 
-// The program waits 30 s for an answer; the rest is for the way back.
-constexpr std::chrono::milliseconds kFallbackBudget{28000};
-
 std::unique_ptr<Backend> WithFallback(std::vector<std::shared_ptr<Backend>> backends,
                                       std::function<void(const std::string&)> log,
-                                      std::chrono::milliseconds budget = kFallbackBudget);
+                                      std::chrono::milliseconds budget = limits::kFallbackBudget);
 
 // Why a provider failed, for the console line: the backend's cause, else the kind of
 // failure and the provider's status.

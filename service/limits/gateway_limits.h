@@ -39,4 +39,14 @@ constexpr std::chrono::milliseconds kDefaultProviderTimeout{25000};
 constexpr std::chrono::seconds kMaxProviderTimeout{600};
 constexpr std::size_t kMaxProviderAnswerBytes = 8u * 1024u * 1024u;
 
+// The translation memory: how long a remembered answer is served, how large the file may
+// grow, and how long a writer waits for another one.
+constexpr int kDefaultCacheDays = 30;
+constexpr int kMaxCacheDays = 3650;
+constexpr int kDefaultHistoryMaxMb = 100;
+constexpr int kMaxHistoryMb = 1024 * 1024;
+constexpr std::chrono::milliseconds kStoreBusyTimeout{2000};
+// Fallback: the program waits 30 s for an answer; the rest is for the way back.
+constexpr std::chrono::milliseconds kFallbackBudget{28000};
+
 }  // namespace gateway::limits

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backends/backend.h"
+#include "limits/gateway_limits.h"
 #include "memory/translation_store.h"
 
 namespace gateway {
@@ -16,7 +17,7 @@ namespace gateway {
 struct MemoryOptions {
   std::string identity;  // BackendIdentity of the backend behind
   bool answerRepeats = true;  // false: record only, the provider is asked every time
-  int cacheDays = 30;         // older answers are not served
+  int cacheDays = limits::kDefaultCacheDays;         // older answers are not served
   std::function<std::int64_t()> nowMs;  // empty: the system clock
 };
 

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "limits/gateway_limits.h"
+
 namespace gateway {
 namespace {
 
@@ -107,7 +109,7 @@ Opened OpenAt(const std::string& path, sqlite3** db, std::string* problem) {
     *problem = Message(*db);
     return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? Opened::kDamaged : Opened::kFailed;
   }
-  sqlite3_busy_timeout(*db, 2000);
+  sqlite3_busy_timeout(*db, static_cast<int>(limits::kStoreBusyTimeout.count()));
   sqlite3_extended_result_codes(*db, 0);
   // The first read tells a damaged file from a good one.
   bool ok = false;
