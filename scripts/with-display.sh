@@ -7,7 +7,10 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then exec "$@"; fi
 # alone could belong to a server that keeps none.
 fifo_dir=$(mktemp -d)
 mkfifo "$fifo_dir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo_dir/display" >/dev/null 2>&1 &
+# -noreset: the server otherwise resets whenever its last client leaves, between two Wine
+# programs; a Wine test once sat 17 minutes after its program ended, and went on at once
+# when another client connected to the display.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo_dir/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$fifo_dir"' EXIT
 # A loaded machine can take seconds to bring the server up; without it every window
