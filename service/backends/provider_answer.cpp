@@ -15,6 +15,9 @@ bool SameLetters(std::string_view a, std::string_view b) {
          });
 }
 
+
+}  // namespace
+
 const char* OutcomeWords(Outcome outcome) {
   switch (outcome) {
     case Outcome::kTranslated: return "translated";
@@ -28,8 +31,6 @@ const char* OutcomeWords(Outcome outcome) {
   }
   return "provider failed";
 }
-
-}  // namespace
 
 bool Mentions(std::string_view text, std::string_view word) {
   return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char x, char y) {

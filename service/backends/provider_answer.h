@@ -43,6 +43,9 @@ std::string WithoutXmlForbidden(std::string_view text);
 // The cause when a text that was not blank came back blank.
 constexpr const char* kAnsweredNothing = "the provider answered nothing";
 
+// A few words naming an outcome, for causes and console lines.
+const char* OutcomeWords(Outcome outcome);
+
 TranslationResult Translated(std::string text);
 // A blank text answered as it is, without asking anyone.
 TranslationResult Unchanged(std::string text);

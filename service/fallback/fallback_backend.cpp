@@ -4,22 +4,10 @@
 #include <thread>
 #include <utility>
 
+#include "backends/provider_answer.h"
+
 namespace gateway {
 namespace {
-
-const char* OutcomeText(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::kTranslated: return "translated";
-    case Outcome::kUnsupportedDirection: return "direction not served";
-    case Outcome::kBadRequest: return "request refused";
-    case Outcome::kKeyRefused: return "key refused";
-    case Outcome::kRateLimited: return "rate limited";
-    case Outcome::kBusy: return "busy";
-    case Outcome::kTimedOut: return "timed out";
-    case Outcome::kUpstreamFailed: return "failed";
-  }
-  return "failed";
-}
 
 TranslationResult OutOfTime() {
   TranslationResult result;
@@ -100,7 +88,7 @@ class FallbackBackend : public Backend {
 
 std::string FailureText(const TranslationResult& result) {
   if (!result.cause.empty()) return result.cause;  // names the kind and the provider's status
-  std::string text = OutcomeText(result.outcome);
+  std::string text = OutcomeWords(result.outcome);
   if (result.upstreamStatus != 0) text += " (HTTP " + std::to_string(result.upstreamStatus) + ")";
   return text;
 }

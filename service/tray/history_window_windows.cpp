@@ -29,7 +29,7 @@ constexpr UINT kSearchDelayMs = 300;
 constexpr std::int64_t kRowsListed = 2000;
 constexpr int kColumnWidths[4] = {120, 110, 260, 260};
 
-const ControlSpec kControls[] = {
+const ControlRow kControls[] = {
     {0, L"STATIC", texts::kHistorySearch, SS_RIGHT, 8, 13, 50, 20},
     {kControlHistorySearch, L"EDIT", nullptr, ES_AUTOHSCROLL | WS_TABSTOP, 62, 10, 300, 24},
     {kControlHistoryCopy, L"BUTTON", texts::kHistoryCopy, BS_PUSHBUTTON | WS_TABSTOP, 372, 9, 70, 26},
@@ -201,7 +201,7 @@ void OnCommand(HWND window, WORD id, WORD notification) {
 void OnCreate(HWND window, const CREATESTRUCTW* create) {
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   MakeControls(window, kControls, sizeof kControls / sizeof kControls[0]);
-  const ControlSpec list = {kControlHistoryList, WC_LISTVIEWW, nullptr,
+  const ControlRow list = {kControlHistoryList, WC_LISTVIEWW, nullptr,
                             WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 44, 100, 100};
   MakeControls(window, &list, 1);
   HWND view = List(window);

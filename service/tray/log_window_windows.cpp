@@ -36,7 +36,7 @@ void Refresh(HWND window) {
 
 void OnCreate(HWND window, const CREATESTRUCTW* create) {
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  const ControlSpec text = {kControlLogText, L"EDIT", nullptr,
+  const ControlRow text = {kControlLogText, L"EDIT", nullptr,
                             ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_HSCROLL | ES_AUTOHSCROLL,
                             0, 0, 100, 100};
   MakeControls(window, &text, 1);

@@ -30,7 +30,7 @@ constexpr int kLabelWidth = 120;
 constexpr int kFieldLeft = 140;
 constexpr int kFieldWidth = 300;
 
-const ControlSpec kControls[] = {
+const ControlRow kControls[] = {
     {0, L"STATIC", texts::kProvider, SS_RIGHT, 10, 19, kLabelWidth, 20},
     {kControlProvider, L"COMBOBOX", nullptr, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kFieldLeft, 16, kFieldWidth, 200},
     {0, L"STATIC", texts::kKey, SS_RIGHT, 10, 53, kLabelWidth, 20},

@@ -7,7 +7,7 @@
 
 namespace tray {
 
-struct ControlSpec {
+struct ControlRow {
   WORD id;              // 0 for a label nobody addresses
   const wchar_t* kind;  // the window class: L"BUTTON", L"EDIT", ...
   const char* text;     // UTF-8; nullptr for none
@@ -18,7 +18,7 @@ struct ControlSpec {
 // The font the windows show Chinese in; made once, kept for the process's life.
 HFONT InterfaceFont();
 // Makes each control in the parent, in the table's order (which is the Tab order).
-void MakeControls(HWND parent, const ControlSpec* specs, std::size_t count);
+void MakeControls(HWND parent, const ControlRow* rows, std::size_t count);
 
 std::string TextOf(HWND window);
 void SetText(HWND window, const std::string& utf8);

@@ -22,15 +22,15 @@ HFONT InterfaceFont() {
   return font;
 }
 
-void MakeControls(HWND parent, const ControlSpec* specs, std::size_t count) {
+void MakeControls(HWND parent, const ControlRow* rows, std::size_t count) {
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   for (std::size_t i = 0; i < count; ++i) {
-    const ControlSpec& spec = specs[i];
-    const std::wstring text = spec.text != nullptr ? Wide(spec.text) : std::wstring();
-    const DWORD extended = std::wstring(spec.kind) == L"EDIT" ? WS_EX_CLIENTEDGE : 0;
-    HWND control = CreateWindowExW(extended, spec.kind, text.c_str(), WS_CHILD | WS_VISIBLE | spec.style,
-                                   spec.x, spec.y, spec.width, spec.height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(spec.id)), instance, nullptr);
+    const ControlRow& row = rows[i];
+    const std::wstring text = row.text != nullptr ? Wide(row.text) : std::wstring();
+    const DWORD extended = std::wstring(row.kind) == L"EDIT" ? WS_EX_CLIENTEDGE : 0;
+    HWND control = CreateWindowExW(extended, row.kind, text.c_str(), WS_CHILD | WS_VISIBLE | row.style,
+                                   row.x, row.y, row.width, row.height, parent,
+                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(row.id)), instance, nullptr);
     if (control != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(InterfaceFont()), FALSE);
   }
 }

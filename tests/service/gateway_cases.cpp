@@ -1,5 +1,9 @@
 #include "gateway_cases.h"
 
+#include <gtest/gtest.h>
+
+#include "http_client.h"
+
 namespace gateway_cases {
 namespace {
 
@@ -147,6 +151,23 @@ bool HasRawControl(const std::string& output) {
     if (byte < 0x20 || byte == 0x7F) return true;
   }
   return false;
+}
+
+void ExpectRefusedStart(const BadConfiguration& c, long exitCode, const std::string& out,
+                        const std::string& err) {
+  EXPECT_EQ(exitCode, 2);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  EXPECT_EQ(err.find("SECRET-KEY-42"), std::string::npos);
+  EXPECT_FALSE(HasRawControl(err)) << err;
+}
+
+void ExpectControlStep(unsigned short port, const ControlStep& step) {
+  gateway_test::HttpConnection connection(port);
+  const auto reply = connection.SendRaw(step.bytes);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, step.status) << reply->body;
 }
 
 }  // namespace gateway_cases

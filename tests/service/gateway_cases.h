@@ -50,4 +50,10 @@ const std::vector<ConsoleCase>& ConsoleCases();
 // separate its lines.
 bool HasRawControl(const std::string& output);
 
+// The checks of one refused start, from how the gateway ended.
+void ExpectRefusedStart(const BadConfiguration& c, long exitCode, const std::string& out,
+                        const std::string& err);
+// Sends one step to the gateway listening on port and checks the status it gets.
+void ExpectControlStep(unsigned short port, const ControlStep& step);
+
 }  // namespace gateway_cases

@@ -57,12 +57,7 @@ TEST(GatewayProgram, BadConfigurationStopsTheStartWithOneLine) {
     std::vector<std::string> environment = kNoKeys;
     environment.insert(environment.end(), c.environment.begin(), c.environment.end());
     const Finished run = RunGateway(kGateway, arguments, environment);
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-    EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("SECRET-KEY-42"), std::string::npos);
-    EXPECT_FALSE(gateway_cases::HasRawControl(run.err)) << run.err;
+    gateway_cases::ExpectRefusedStart(c, run.exitCode, run.out, run.err);
   }
 }
 
@@ -99,10 +94,7 @@ TEST(GatewayProgram, TestControlRoutesAreCheckedAndCannotBreakTheGateway) {
   ASSERT_TRUE(gateway.WaitForLine("TEST CONTROL:", std::chrono::seconds(10)));
   for (const gateway_cases::ControlStep& step : gateway_cases::ControlSteps()) {
     SCOPED_TRACE(step.name);
-    gateway_test::HttpConnection connection(Port(port));
-    const auto reply = connection.SendRaw(step.bytes);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, step.status) << reply->body;
+    gateway_cases::ExpectControlStep(Port(port), step);
   }
   gateway.Signal(SIGTERM);
   EXPECT_EQ(gateway.Wait(std::chrono::seconds(10)).exitCode, 0);

@@ -2,7 +2,6 @@
 // the V2 check and is served by each provider that does not name it at start, and what the
 // gateway writes is what the program's extraction and clean-up read back.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <map>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "backends/provider.h"
 #include "service/support/mock_providers.h"
 #include "service/support/proxy_environment.h"
+#include "support/gbk.h"
 #include "translate/direction_table.h"
 #include "translate/exchange_form.h"
 #include "translate/extract_between.h"
@@ -101,23 +101,6 @@ TEST(ProgramContract, EveryDirectionTheProgramSendsIsCheckedAndServedUnlessNamed
   }
 }
 
-std::string Convert(const std::string& text, const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string in = text;
-  std::string out(in.size() * 4 + 4, '\0');
-  char* src = in.data();
-  size_t srcLeft = in.size();
-  char* dst = out.data();
-  size_t dstLeft = out.size();
-  const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  EXPECT_NE(rc, static_cast<size_t>(-1)) << text;
-  out.resize(out.size() - dstLeft);
-  return out;
-}
-
 // The program reads the UTF-8 answer as UTF-16 and works in code page 936 from there.
 TEST(ProgramContract, TheProgramReadsBackWhatTheGatewayWrites) {
   const struct {
@@ -136,10 +119,10 @@ TEST(ProgramContract, TheProgramReadsBackWhatTheGatewayWrites) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string answer936 = Convert(V2Answer(c.translation), "CP936", "UTF-8");
+    const std::string answer936 = Gbk(V2Answer(c.translation).c_str());
     const std::string extracted =
         translate::ExtractBetween(answer936, translate::kAnswerStartMarker, translate::kAnswerEndMarker);
-    EXPECT_EQ(ui::CleanUpResult(extracted), Convert(c.shown, "CP936", "UTF-8"));
+    EXPECT_EQ(ui::CleanUpResult(extracted), Gbk(c.shown));
   }
 }
 

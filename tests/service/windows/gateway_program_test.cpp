@@ -52,12 +52,7 @@ TEST(GatewayProgramOnWindows, BadConfigurationStopsTheStartWithOneLine) {
     }
     const Finished run = console_test::Run(Gateway(), arguments, c.environment);
     ASSERT_TRUE(run.exitCode);
-    EXPECT_EQ(*run.exitCode, 2u);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-    EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("SECRET-KEY-42"), std::string::npos);
-    EXPECT_FALSE(gateway_cases::HasRawControl(run.err)) << run.err;
+    gateway_cases::ExpectRefusedStart(c, static_cast<long>(*run.exitCode), run.out, run.err);
   }
 }
 
@@ -97,10 +92,7 @@ TEST(GatewayProgramOnWindows, TestControlRoutesAreCheckedAndCannotBreakTheGatewa
   ASSERT_TRUE(gateway.WaitForLine("TEST CONTROL:", std::chrono::seconds(20))) << gateway.Output();
   for (const gateway_cases::ControlStep& step : gateway_cases::ControlSteps()) {
     SCOPED_TRACE(step.name);
-    gateway_test::HttpConnection connection(Port(port));
-    const auto reply = connection.SendRaw(step.bytes);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, step.status) << reply->body;
+    gateway_cases::ExpectControlStep(Port(port), step);
   }
 }
 
