@@ -235,16 +235,7 @@ LRESULT CALLBACK HistoryProcedure(HWND window, UINT message, WPARAM wParam, LPAR
 bool HistoryWindow::RegisterClass(HINSTANCE instance, HICON icon) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = HistoryProcedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = icon;
-  windowClass.hIconSm = icon;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kHistoryWindowClass;
-  return RegisterClassExW(&windowClass) != 0;
+  return RegisterVisibleClass(instance, icon, HistoryProcedure, kHistoryWindowClass);
 }
 
 HistoryWindow::HistoryWindow(HINSTANCE instance) {

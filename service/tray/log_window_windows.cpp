@@ -62,16 +62,7 @@ LRESULT CALLBACK LogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 bool LogWindow::RegisterClass(HINSTANCE instance, HICON icon) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = LogProcedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = icon;
-  windowClass.hIconSm = icon;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kLogWindowClass;
-  return RegisterClassExW(&windowClass) != 0;
+  return RegisterVisibleClass(instance, icon, LogProcedure, kLogWindowClass);
 }
 
 LogWindow::LogWindow(HINSTANCE instance, const LogLines& lines) {

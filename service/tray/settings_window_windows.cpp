@@ -295,16 +295,7 @@ LRESULT CALLBACK SettingsProcedure(HWND window, UINT message, WPARAM wParam, LPA
 }  // namespace
 
 bool SettingsWindow::RegisterClass(HINSTANCE instance, HICON icon) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = SettingsProcedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = icon;
-  windowClass.hIconSm = icon;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kSettingsWindowClass;
-  return RegisterClassExW(&windowClass) != 0;
+  return RegisterVisibleClass(instance, icon, SettingsProcedure, kSettingsWindowClass);
 }
 
 SettingsWindow::SettingsWindow(HINSTANCE instance, ApplySettings apply) {

@@ -17,6 +17,9 @@ struct ControlRow {
 
 // The font the windows show Chinese in; made once, kept for the process's life.
 HFONT InterfaceFont();
+// Registers the class of one of the program's visible windows: the icon, the arrow
+// cursor and the dialog face.
+bool RegisterVisibleClass(HINSTANCE instance, HICON icon, WNDPROC procedure, const wchar_t* name);
 // Makes each control in the parent, in the table's order (which is the Tab order).
 void MakeControls(HWND parent, const ControlRow* rows, std::size_t count);
 

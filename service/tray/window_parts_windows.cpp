@@ -22,6 +22,19 @@ HFONT InterfaceFont() {
   return font;
 }
 
+bool RegisterVisibleClass(HINSTANCE instance, HICON icon, WNDPROC procedure, const wchar_t* name) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = icon;
+  windowClass.hIconSm = icon;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = name;
+  return RegisterClassExW(&windowClass) != 0;
+}
+
 void MakeControls(HWND parent, const ControlRow* rows, std::size_t count) {
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   for (std::size_t i = 0; i < count; ++i) {
