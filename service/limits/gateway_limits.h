@@ -13,17 +13,21 @@ constexpr std::size_t kMaxConnections = 256;
 // of 10,000 Chinese characters, about 90 KB of URL.
 constexpr std::size_t kMaxHeaderBytes = 128 * 1024;
 constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
-// How long a connection may wait for its next request to begin (the idle limit).
+// How long a connection may wait for its next request to begin (the idle limit), and how
+// long a client may take to take its answer.
 constexpr std::chrono::milliseconds kIdleTimeout{30000};
 // How long a request may take to arrive whole once its first byte has come. Not renewed
 // by each byte, so a client that trickles cannot hold a slot for long.
 constexpr std::chrono::milliseconds kRequestTimeout{10000};
-// How long a client may take to take its answer.
-constexpr std::chrono::milliseconds kAnswerTimeout{30000};
 // After a refused request, what the client still sends is read and dropped for this long,
 // so closing does not reset the connection before it has read the answer.
 constexpr std::chrono::milliseconds kDrainTime{2000};
 constexpr std::size_t kDrainBytes = 4 * 1024 * 1024;
+// How long a client refused for want of a slot may take to take its 503.
+constexpr std::chrono::milliseconds kBusyAnswerTime{2000};
+// The server's threads answer in place; one started because all were inside a handler
+// ends after this long without work.
+constexpr std::chrono::milliseconds kSpareThreadIdleLimit{10000};
 // Refused and closed connections are counted and written at most once in this interval.
 constexpr std::chrono::milliseconds kRefusalLogInterval{1000};
 

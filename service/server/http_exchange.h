@@ -34,7 +34,7 @@ struct HttpAnswer {
 // The values of every header named name (any case), in order.
 std::vector<std::string> HeaderValues(const HttpRequest& request, const std::string& name);
 
-// Called on the connection's own thread; several run at once. An exception it throws is
+// Called on one of the server's threads; several run at once. An exception it throws is
 // answered 500.
 using HttpHandler = std::function<HttpAnswer(const HttpRequest&)>;
 

@@ -4,14 +4,18 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include <atomic>
+#include <algorithm>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
+
+#include "server/http_messages.h"
 
 namespace gateway {
 namespace {
@@ -26,354 +30,385 @@ constexpr std::string_view kBusyAnswer =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nRetry-After: 1\r\n"
     "Content-Length: 31\r\nConnection: close\r\n\r\ntoo many connections; try again";
 
-// Wakes a blocking read or write on the socket from another thread.
-void ShutdownSocket(tcp::socket::native_handle_type handle) {
-#ifdef _WIN32
-  ::shutdown(handle, SD_BOTH);
-#else
-  ::shutdown(handle, SHUT_RDWR);
-#endif
-}
-
-// For a connection the server cannot take on: written at once, then closed.
-void AnswerBusy(tcp::socket& socket) {
-  beast::error_code ignored;
-  asio::write(socket, asio::buffer(kBusyAnswer.data(), kBusyAnswer.size()), ignored);
-  socket.shutdown(tcp::socket::shutdown_both, ignored);
-}
-
 std::string EndpointText(const tcp::endpoint& endpoint) {
   std::ostringstream text;
   text << endpoint;
   return text.str();
 }
 
-bool IsClosedStream(const beast::error_code& error) {
-  return error == http::error::end_of_stream || error == http::error::partial_message;
-}
-
-// 1xx, 204 and 304 answers carry no body, whatever was planned for them.
-bool StatusHasBody(int status) { return status >= 200 && status != 204 && status != 304; }
-
-// Beast writes header names and values as given: a line break in one would end the head
-// early or add a header of its own.
-bool IsHeaderText(const std::string& text) {
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return false;
-  }
-  return true;
-}
-
-HttpAnswer InternalError() {
-  HttpAnswer answer;
-  answer.status = 500;
-  answer.contentType = "text/plain; charset=utf-8";
-  answer.body = "internal error";
-  return answer;
+// For a connection the server cannot take on: the 503, then closed.
+void AnswerBusy(tcp::socket socket) {
+  auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
+  stream->expires_after(limits::kBusyAnswerTime);
+  asio::async_write(*stream, asio::buffer(kBusyAnswer.data(), kBusyAnswer.size()),
+                    [stream](const beast::error_code&, std::size_t) {
+                      beast::error_code ignored;
+                      stream->socket().shutdown(tcp::socket::shutdown_both, ignored);
+                      stream->close();
+                    });
 }
 
 }  // namespace
 
+// Every connection is a Session on a strand of its own, its waits the stream's own
+// deadlines (tcp_stream::expires_after), which close the socket when they pass. The
+// threads that run the io_context call the handler in place, so a quick answer costs no
+// hand-over; so that a slow one never holds the I/O, one more thread is started whenever
+// every one is inside a handler, and one that then finds no work for a while ends.
+//
+// What the connections share (the list of sessions, their states, the acceptor, the
+// stop and the refusal counts) is guarded by one mutex, so that Stop can act at once from
+// any thread. A session's own steps run on its strand; from outside it is closed only by a
+// Close posted there. No shared_ptr to a session is let go with the mutex held: its
+// destructor takes the mutex.
 struct HttpServer::Impl {
-  struct Connection {
-    explicit Connection(tcp::socket s) : socket(std::move(s)) {}
-    tcp::socket socket;
-    std::thread thread;
-    // Guarded by Impl::mutex.
-    // Set while the connection waits on its client: for a request, or for it to take an
-    // answer. Past it the reaper closes the connection.
-    std::optional<Clock::time_point> deadline;
-    bool waitingForRequest = false;  // a stop, or a newcomer when all slots are taken,
-                                     // closes the connection at once
-    Clock::time_point waitingSince;  // for a request
-    bool closed = false;
-    bool evicted = false;  // closed to make room; no longer counted
-    bool finished = false;
-  };
-
   Impl(HttpHandler h, ServerLimits l, LogLine g)
       : handler(std::move(h)), limits(l), log(std::move(g)) {}
 
-  void Accept();
-  void StartConnection(tcp::socket socket);
-  void Serve(Connection& connection);
-  bool BeginWait(Connection& connection, std::chrono::milliseconds timeout, bool forRequest);
-  void SetDeadline(Connection& connection, std::chrono::milliseconds timeout);
-  bool EvictLongestWaiting();
-  void LogRefusals();
-  void StartServing(tcp::socket socket);
-  void EndWait(Connection& connection);
-  void Close(Connection& connection);
-  HttpRequest ReadRequest(Connection& connection, beast::flat_buffer& buffer, bool& keepAlive,
-                          bool& closed);
-  bool Write(Connection& connection, HttpAnswer answer, unsigned version, bool keepAlive);
-  void Drain(Connection& connection);
-  void ScheduleReaper();
-  void JoinFinished();
-  void StopNow();
+  class Session;
+  using Sessions = std::vector<std::shared_ptr<Session>>;
+  struct IoThread {
+    std::thread thread;
+    bool finished = false;  // guarded by threadsMutex
+  };
 
+  void AcceptNext();
+  void OnAccept(const beast::error_code& error, tcp::socket socket);
+  bool CloseLongestWaiting(std::shared_ptr<Session>& toClose);
+  std::string RefusalLine(bool evenIfEarly);
+  void OnRefusalLineDue();
+  void StopNow();
+  bool Stopping();
   HttpAnswer Answer(const HttpRequest& request);
+  void EnterHandler();
+  void LeaveHandler();
+  void RunSpare(IoThread& thread);
+  void RunUntilDone();
 
   HttpHandler handler;
   ServerLimits limits;
   LogLine log;
-  asio::io_context io;
-  tcp::acceptor acceptor{io};
-  asio::steady_timer reaper{io};
+
   std::mutex mutex;
-  std::list<std::shared_ptr<Connection>> connections;  // guarded by mutex
-  std::atomic<bool> stopping{false};
-  // Guarded by mutex: connections refused (503) and closed to make room since the last
-  // line about them.
-  std::size_t refusedCount = 0;
+  // Declared before io: the sessions its pending handlers hold leave the list as io ends.
+  std::list<Session*> sessions;  // guarded by mutex, as is everything down to the threads
+  bool stopping = false;
+  std::size_t refusedCount = 0;  // since the last line about them
   std::size_t evictedCount = 0;
   Clock::time_point lastRefusalLine{};
+  bool refusalLinePending = false;
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
+  asio::steady_timer acceptPause{io};
+  asio::steady_timer refusalLine{io};
+
+  // The threads running io beside Run's own, and how many of all are inside a handler.
+  std::mutex threadsMutex;
+  std::list<IoThread> spareThreads;
+  std::size_t runningThreads = 1;
+  std::size_t busyThreads = 0;
 };
 
-void HttpServer::Impl::Accept() {
-  acceptor.async_accept([this](const beast::error_code& error, tcp::socket socket) {
-    if (!acceptor.is_open()) return;
-    if (!error) {
-      StartConnection(std::move(socket));
-    } else if (error != asio::error::operation_aborted) {
-      // Out of descriptors, say: give connections a moment to end rather than spin.
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(Impl& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
+  ~Session() {
+    std::lock_guard<std::mutex> lock(server_.mutex);
+    if (listed_) server_.sessions.erase(place_);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The functions named "with the mutex held" are the server's view of the session.
+  void List() {
+    place_ = server_.sessions.insert(server_.sessions.end(), this);
+    listed_ = true;
+  }
+  // Waiting for a request (its first byte or the rest of it), or draining a refused one:
+  // a stop, or a newcomer when every slot is taken, may close it.
+  bool Waiting() const { return state_ == State::kWaiting; }
+  bool Live() const { return state_ != State::kClosed; }
+  Clock::time_point WaitingSince() const { return waitingSince_; }
+  // Closed from now on, whatever its pending step brings; nullptr when it is ending
+  // already. The caller posts the close once the mutex is let go.
+  std::shared_ptr<Session> MarkClosed() {
+    state_ = State::kClosed;
+    return weak_from_this().lock();
+  }
+
+  void Start() { Post(&Session::WaitForRequest); }
+  void CloseSoon() { Post(&Session::Close); }
+
+ private:
+  enum class State { kWaiting, kAnswering, kClosed };
+
+  // What the writing of an answer needs to know of its request.
+  struct Asked {
+    std::string method;
+    unsigned version = 11;
+    bool unreadable = false;
+    bool keepAlive = false;
+  };
+
+  void Post(void (Session::*step)()) {
+    asio::post(stream_.get_executor(), [self = shared_from_this(), step] { ((*self).*step)(); });
+  }
+
+  bool Open() {
+    std::lock_guard<std::mutex> lock(server_.mutex);
+    return state_ != State::kClosed;
+  }
+
+  // false when the session is closed already, or, for a wait, the server stops.
+  bool Become(State state) {
+    std::lock_guard<std::mutex> lock(server_.mutex);
+    if (state_ == State::kClosed || (state == State::kWaiting && server_.stopping)) return false;
+    state_ = state;
+    return true;
+  }
+
+  void Close() {
+    {
+      std::lock_guard<std::mutex> lock(server_.mutex);
+      state_ = State::kClosed;
     }
-    Accept();
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.close();
+  }
+
+  void WaitForRequest() {
+    if (!Become(State::kWaiting)) return Close();
+    if (buffer_.size() > 0) return ReadRequest();  // the next request has begun already
+    // The idle limit runs until the request's first byte.
+    stream_.expires_after(server_.limits.readTimeout);
+    stream_.async_read_some(buffer_.prepare(1024),
+                            [self = shared_from_this()](const beast::error_code& error, std::size_t got) {
+                              if (!self->Open()) return;
+                              if (error) return self->Close();
+                              self->buffer_.commit(got);
+                              self->ReadRequest();
+                            });
+  }
+
+  // From the first byte the whole request must come within its own limit, however slowly
+  // its bytes trickle in: the deadline is set once here, not renewed per read.
+  void ReadRequest() {
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(server_.limits.maxHeaderBytes));
+    parser_->body_limit(server_.limits.maxBodyBytes);
+    stream_.expires_after(server_.limits.requestTimeout);
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+                       if (self->Open()) self->Answer(error);
+                     });
+  }
+
+  void Answer(const beast::error_code& error) {
+    ReadOutcome read = RequestFrom(*parser_, error, server_.limits);
+    parser_.reset();
+    if (read.closed || !Become(State::kAnswering)) return Close();
+    stream_.expires_never();
+    const HttpRequest& request = read.request;
+    const Asked asked{request.method, request.version == "HTTP/1.0" ? 10u : 11u,
+                      !request.unreadable.empty(), read.keepAlive};
+    server_.EnterHandler();
+    HttpAnswer answer = server_.Answer(request);
+    server_.LeaveHandler();
+    Write(asked, std::move(answer));
+  }
+
+  void Write(const Asked& asked, HttpAnswer answer) {
+    bool keepAlive = asked.keepAlive && !asked.unreadable && !server_.Stopping() && answer.status != 500;
+    bool drop = answer.dropAfterHeaders;
+    try {
+      response_.emplace(ResponseFor(std::move(answer), asked.version, keepAlive));
+    } catch (const std::exception& exception) {
+      // An answer the HTTP library cannot write (a header it refuses): 500 in its place.
+      if (server_.log) server_.log("internal error writing the answer to " + asked.method + ": " + exception.what());
+      keepAlive = false;
+      drop = false;
+      response_.emplace(ResponseFor(InternalError(), asked.version, keepAlive));
+    }
+    {
+      // The connection waits on its client from here: the order in which connections have
+      // waited longest is the order in which their answers went out.
+      std::lock_guard<std::mutex> lock(server_.mutex);
+      waitingSince_ = Clock::now();
+    }
+    // A client that does not take its answer is cut off like one that sends nothing.
+    stream_.expires_after(server_.limits.readTimeout);
+    if (drop) {
+      serializer_.emplace(*response_);
+      http::async_write_header(stream_, *serializer_,
+                               [self = shared_from_this()](const beast::error_code&, std::size_t) { self->Close(); });
+      return;
+    }
+    const bool unreadable = asked.unreadable;
+    http::async_write(stream_, *response_,
+                      [self = shared_from_this(), keepAlive, unreadable](const beast::error_code& error, std::size_t) {
+                        self->response_.reset();
+                        if (!self->Open() || error) return self->Close();
+                        if (unreadable) return self->Drain();
+                        if (!keepAlive) return self->Close();
+                        self->WaitForRequest();
+                      });
+  }
+
+  // After a refused request, what the client still sends is read and dropped for a while,
+  // so that closing does not reset the connection before the client has read the answer.
+  void Drain() {
+    beast::error_code error;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, error);
+    if (error || !Become(State::kWaiting)) return Close();
+    drained_ = 0;
+    stream_.expires_after(limits::kDrainTime);
+    DrainMore();
+  }
+
+  void DrainMore() {
+    buffer_.clear();
+    stream_.async_read_some(buffer_.prepare(16 * 1024),
+                            [self = shared_from_this()](const beast::error_code& error, std::size_t got) {
+                              if (!self->Open()) return;
+                              self->drained_ += got;
+                              if (error || self->drained_ >= limits::kDrainBytes) return self->Close();
+                              self->DrainMore();
+                            });
+  }
+
+  Impl& server_;
+  std::list<Session*>::iterator place_;
+  bool listed_ = false;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<RequestParser> parser_;
+  std::optional<Response> response_;
+  std::optional<http::response_serializer<http::string_body>> serializer_;
+  std::size_t drained_ = 0;
+  State state_ = State::kWaiting;                  // guarded by the server's mutex
+  Clock::time_point waitingSince_ = Clock::now();  // so is this
+};
+
+// With mutex held. Each connection has a strand of its own.
+void HttpServer::Impl::AcceptNext() {
+  acceptor.async_accept(asio::make_strand(io), [this](const beast::error_code& error, tcp::socket socket) {
+    OnAccept(error, std::move(socket));
   });
 }
 
-// Closes the live connection that has waited longest for a request; false when every
-// one is being answered. Called with mutex held.
-bool HttpServer::Impl::EvictLongestWaiting() {
-  Connection* longest = nullptr;
-  for (const auto& connection : connections) {
-    if (connection->closed || connection->evicted || !connection->waitingForRequest) continue;
-    if (longest == nullptr || connection->waitingSince < longest->waitingSince) longest = connection.get();
-  }
-  if (longest == nullptr) return false;
-  longest->evicted = true;
-  longest->deadline.reset();
-  ShutdownSocket(longest->socket.native_handle());
-  ++evictedCount;
-  return true;
-}
-
-// At most one line per interval, with the counts since the last one; what a burst leaves
-// pending is written by the reaper once the interval has passed.
-void HttpServer::Impl::LogRefusals() {
+void HttpServer::Impl::OnAccept(const beast::error_code& error, tcp::socket socket) {
+  if (error == asio::error::operation_aborted) return;  // the acceptor was closed
+  // Let go only after the mutex (declared after them): their destructors take it.
+  std::shared_ptr<Session> evicted;
+  std::shared_ptr<Session> session;
   std::string line;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    const Clock::time_point now = Clock::now();
-    if (refusedCount + evictedCount == 0 || now - lastRefusalLine < limits::kRefusalLogInterval) return;
-    line = "every connection slot taken: " + std::to_string(evictedCount) +
-           " idle connections closed to make room, " + std::to_string(refusedCount) +
-           " refused (503)";
-    refusedCount = 0;
-    evictedCount = 0;
-    lastRefusalLine = now;
-  }
-  if (log) log(line);
-}
-
-void HttpServer::Impl::StartConnection(tcp::socket socket) {
-  JoinFinished();
-  bool refused = false;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    std::size_t live = 0;
-    for (const auto& connection : connections) live += connection->evicted ? 0 : 1;
-    if (live >= limits.maxConnections && !EvictLongestWaiting()) {
+    if (stopping) return;
+    if (error) {
+      // Out of descriptors, say: give connections a moment to end rather than spin.
+      acceptPause.expires_after(std::chrono::milliseconds(10));
+      acceptPause.async_wait([this](const beast::error_code& waitError) {
+        std::lock_guard<std::mutex> pauseLock(mutex);
+        if (!waitError && !stopping) AcceptNext();
+      });
+      return;
+    }
+    AcceptNext();
+    const auto live = static_cast<std::size_t>(
+        std::count_if(sessions.begin(), sessions.end(), [](const Session* listed) { return listed->Live(); }));
+    bool room = live < limits.maxConnections;
+    if (!room && CloseLongestWaiting(evicted)) {
+      room = true;
+      ++evictedCount;
+    }
+    if (room) {
+      session = std::make_shared<Session>(*this, std::move(socket));
+      session->List();
+    } else {
       ++refusedCount;
-      refused = true;
     }
+    line = RefusalLine(false);
   }
-  if (refused) {
-    AnswerBusy(socket);
+  if (evicted) evicted->CloseSoon();
+  if (session) {
+    session->Start();
   } else {
-    StartServing(std::move(socket));
+    AnswerBusy(std::move(socket));
   }
-  LogRefusals();
+  if (!line.empty() && log) log(line);
 }
 
-void HttpServer::Impl::StartServing(tcp::socket socket) {
-  std::lock_guard<std::mutex> lock(mutex);
-  auto connection = std::make_shared<Connection>(std::move(socket));
-  try {
-    connection->thread = std::thread([this, connection] {
-      try {
-        Serve(*connection);
-      } catch (...) {
-        // Out of memory while reading, say: this connection ends, the server goes on.
-      }
-      Close(*connection);
-      std::lock_guard<std::mutex> finishedLock(mutex);
-      connection->finished = true;
-    });
-  } catch (const std::system_error&) {
-    AnswerBusy(connection->socket);  // no thread to be had; the server goes on
-    return;
+// Marks the live connection that has waited longest for a request closed, and hands it
+// over to be closed once the mutex is let go (none when it is ending already: it makes room
+// all the same). false when every connection is being answered. With mutex held.
+bool HttpServer::Impl::CloseLongestWaiting(std::shared_ptr<Session>& toClose) {
+  Session* longest = nullptr;
+  for (Session* listed : sessions) {
+    if (!listed->Waiting()) continue;
+    if (longest == nullptr || listed->WaitingSince() < longest->WaitingSince()) longest = listed;
   }
-  connections.push_back(connection);
-}
-
-void HttpServer::Impl::JoinFinished() {
-  std::list<std::shared_ptr<Connection>> finished;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    for (auto it = connections.begin(); it != connections.end();) {
-      if ((*it)->finished) {
-        finished.push_back(*it);
-        it = connections.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-  for (const auto& connection : finished) connection->thread.join();
-}
-
-bool HttpServer::Impl::BeginWait(Connection& connection, std::chrono::milliseconds timeout,
-                                 bool forRequest) {
-  std::lock_guard<std::mutex> lock(mutex);
-  if (stopping && forRequest) return false;
-  connection.deadline = Clock::now() + timeout;
-  connection.waitingForRequest = forRequest;
-  if (forRequest) connection.waitingSince = Clock::now();
+  if (longest == nullptr) return false;
+  toClose = longest->MarkClosed();
   return true;
 }
 
-void HttpServer::Impl::SetDeadline(Connection& connection, std::chrono::milliseconds timeout) {
-  std::lock_guard<std::mutex> lock(mutex);
-  if (connection.deadline) connection.deadline = Clock::now() + timeout;
-}
-
-void HttpServer::Impl::EndWait(Connection& connection) {
-  std::lock_guard<std::mutex> lock(mutex);
-  connection.deadline.reset();
-  connection.waitingForRequest = false;
-}
-
-void HttpServer::Impl::Close(Connection& connection) {
-  std::lock_guard<std::mutex> lock(mutex);
-  beast::error_code ignored;
-  connection.socket.shutdown(tcp::socket::shutdown_both, ignored);
-  connection.socket.close(ignored);
-  connection.closed = true;
-  connection.deadline.reset();
-}
-
-HttpRequest HttpServer::Impl::ReadRequest(Connection& connection, beast::flat_buffer& buffer,
-                                          bool& keepAlive, bool& closed) {
-  http::request_parser<http::string_body> parser;
-  parser.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
-  parser.body_limit(limits.maxBodyBytes);
-  HttpRequest request;
-  keepAlive = false;
-  closed = false;
-  if (!BeginWait(connection, limits.readTimeout, true)) {
-    closed = true;
-    return request;
-  }
-  // The idle limit runs until the request's first byte; from there the whole request must
-  // come within its own limit, however slowly its bytes trickle in.
-  beast::error_code error;
-  if (buffer.size() == 0) connection.socket.wait(tcp::socket::wait_read, error);
-  if (!error) {
-    SetDeadline(connection, limits.requestTimeout);
-    http::read(connection.socket, buffer, parser, error);
-  }
-  EndWait(connection);
-  if (error == http::error::header_limit || error == http::error::body_limit) {
-    request.tooLarge = true;
-    // The request line is kept when it was read whole (a body past the limit).
-    const beast::string_view method = parser.get().method_string();
-    const beast::string_view target = parser.get().target();
-    request.method.assign(method.data(), method.size());
-    request.target.assign(target.data(), target.size());
-    request.unreadable = "the request is larger than the gateway reads (" +
-                         std::to_string(limits.maxHeaderBytes) + " bytes of request line and headers, " +
-                         std::to_string(limits.maxBodyBytes) + " bytes of body)";
-  } else if (error && error.category() == http::make_error_code(http::error::bad_target).category() &&
-             !IsClosedStream(error)) {
-    request.unreadable = "malformed HTTP request: " + error.message();
-  } else if (error) {
-    closed = true;  // the client went away, timed out, or the server stops
-  } else {
-    http::request<http::string_body>& message = parser.get();
-    const beast::string_view method = message.method_string();
-    const beast::string_view target = message.target();
-    request.method.assign(method.data(), method.size());
-    request.target.assign(target.data(), target.size());
-    request.version = message.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
-    for (const auto& field : message) {
-      const beast::string_view name = field.name_string();
-      const beast::string_view value = field.value();
-      request.headers.emplace_back(std::string(name.data(), name.size()),
-                                   std::string(value.data(), value.size()));
+// The line counting refusals and closes, when one is due: at most one per interval; what
+// a burst leaves is written by a timer once the interval has passed. With mutex held.
+std::string HttpServer::Impl::RefusalLine(bool evenIfEarly) {
+  if (refusedCount + evictedCount == 0) return {};
+  const Clock::time_point now = Clock::now();
+  if (!evenIfEarly && now - lastRefusalLine < limits::kRefusalLogInterval) {
+    if (!refusalLinePending) {
+      refusalLinePending = true;
+      refusalLine.expires_at(lastRefusalLine + limits::kRefusalLogInterval);
+      refusalLine.async_wait([this](const beast::error_code&) { OnRefusalLineDue(); });
     }
-    request.body = std::move(message.body());
-    keepAlive = message.keep_alive();
+    return {};
   }
-  return request;
+  std::string line = "every connection slot taken: " + std::to_string(evictedCount) +
+                     " idle connections closed to make room, " + std::to_string(refusedCount) +
+                     " refused (503)";
+  refusedCount = 0;
+  evictedCount = 0;
+  lastRefusalLine = now;
+  return line;
 }
 
-bool HttpServer::Impl::Write(Connection& connection, HttpAnswer answer, unsigned version,
-                             bool keepAlive) {
-  bool safe = IsHeaderText(answer.contentType);
-  for (const auto& [name, value] : answer.headers) {
-    safe = safe && !name.empty() && name.find_first_of(": \t") == std::string::npos &&
-           IsHeaderText(name) && IsHeaderText(value);
+// Also when a stop cancels the wait: what is pending is written then.
+void HttpServer::Impl::OnRefusalLineDue() {
+  std::string line;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    refusalLinePending = false;
+    line = RefusalLine(true);
   }
-  if (!safe) throw std::invalid_argument("an answer header holds a control character");
-  http::response<http::string_body> response;
-  response.version(version);
-  response.result(static_cast<unsigned>(answer.status));
-  if (!answer.contentType.empty()) response.set(http::field::content_type, answer.contentType);
-  for (const auto& [name, value] : answer.headers) response.set(name, value);
-  response.keep_alive(keepAlive && !answer.dropAfterHeaders);
-  beast::error_code error;
-  if (!StatusHasBody(answer.status)) answer.body.clear();
-  if (answer.dropAfterHeaders && !StatusHasBody(answer.status)) {
-    // Nothing to promise: the headers alone, then the connection is dropped.
-    http::response_serializer<http::string_body> serializer(response);
-    BeginWait(connection, limits.readTimeout, false);
-    http::write_header(connection.socket, serializer, error);
-    EndWait(connection);
-    return false;
-  }
-  if (answer.dropAfterHeaders) {
-    // The headers promise one byte more than is ever sent.
-    response.content_length(answer.body.size() + 1);
-    http::response_serializer<http::string_body> serializer(response);
-    BeginWait(connection, limits.readTimeout, false);
-    http::write_header(connection.socket, serializer, error);
-    EndWait(connection);
-    return false;
-  }
-  response.body() = std::move(answer.body);
-  response.prepare_payload();
-  // A client that does not take its answer is cut off like one that sends nothing.
-  BeginWait(connection, limits.readTimeout, false);
-  http::write(connection.socket, response, error);
-  EndWait(connection);
-  return !error;
+  if (!line.empty() && log) log(line);
 }
 
-void HttpServer::Impl::Drain(Connection& connection) {
-  beast::error_code error;
-  connection.socket.shutdown(tcp::socket::shutdown_send, error);
-  if (error || !BeginWait(connection, limits::kDrainTime, true)) return;
-  char scratch[16 * 1024];
-  std::size_t drained = 0;
-  while (drained < limits::kDrainBytes) {
-    const std::size_t got = connection.socket.read_some(asio::buffer(scratch), error);
-    if (error) break;
-    drained += got;
+void HttpServer::Impl::StopNow() {
+  Sessions waiting;  // let go after the mutex
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stopping) return;
+    stopping = true;
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    acceptPause.cancel();
+    refusalLine.cancel();
+    // Connections waiting for a request end now; those being answered end after it.
+    for (Session* listed : sessions) {
+      if (!listed->Waiting()) continue;
+      if (std::shared_ptr<Session> session = listed->MarkClosed()) waiting.push_back(std::move(session));
+    }
   }
-  EndWait(connection);
+  for (const std::shared_ptr<Session>& session : waiting) session->CloseSoon();
+}
+
+bool HttpServer::Impl::Stopping() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return stopping;
 }
 
 // A fault anywhere in one request's handling ends that request with 500 and one line,
@@ -394,67 +429,63 @@ HttpAnswer HttpServer::Impl::Answer(const HttpRequest& request) {
   return InternalError();
 }
 
-void HttpServer::Impl::Serve(Connection& connection) {
-  beast::flat_buffer buffer;
-  for (;;) {
-    bool keepAlive = false;
-    bool closed = false;
-    HttpRequest request = ReadRequest(connection, buffer, keepAlive, closed);
-    if (closed) return;
-    const bool unreadable = !request.unreadable.empty();
-    const unsigned version = request.version == "HTTP/1.0" ? 10 : 11;
-    HttpAnswer answer = Answer(request);
-    keepAlive = keepAlive && !unreadable && !stopping && answer.status != 500;
-    bool written = false;
-    try {
-      written = Write(connection, std::move(answer), version, keepAlive);
-    } catch (const std::exception& exception) {
-      // An answer the HTTP library cannot write (a header it refuses, say): 500 in its place.
-      if (log) log("internal error writing the answer to " + request.method + ": " + exception.what());
-      written = Write(connection, InternalError(), version, false);
-      keepAlive = false;
+// Called before a handler: when no other thread would be left to do the I/O, one more is
+// started into the io_context.
+void HttpServer::Impl::EnterHandler() {
+  std::list<IoThread> finished;
+  {
+    std::lock_guard<std::mutex> lock(threadsMutex);
+    ++busyThreads;
+    for (auto it = spareThreads.begin(); it != spareThreads.end();) {
+      const auto next = std::next(it);
+      if (it->finished) finished.splice(finished.end(), spareThreads, it);
+      it = next;
     }
-    if (!written) return;
-    if (unreadable) Drain(connection);
-    if (!keepAlive) return;
-  }
-}
-
-void HttpServer::Impl::ScheduleReaper() {
-  reaper.expires_after(std::chrono::milliseconds(250));
-  reaper.async_wait([this](const beast::error_code& error) {
-    if (error) return;
-    {
-      const Clock::time_point now = Clock::now();
-      std::lock_guard<std::mutex> lock(mutex);
-      for (const auto& connection : connections) {
-        if (!connection->closed && connection->deadline && *connection->deadline < now) {
-          connection->deadline.reset();
-          ShutdownSocket(connection->socket.native_handle());
-        }
+    if (busyThreads >= runningThreads && runningThreads <= limits.maxConnections) {
+      spareThreads.emplace_back();
+      IoThread& spare = spareThreads.back();
+      try {
+        spare.thread = std::thread([this, &spare] { RunSpare(spare); });
+        ++runningThreads;
+      } catch (const std::system_error&) {
+        spareThreads.pop_back();  // no thread to be had: the I/O waits for this answer
       }
     }
-    JoinFinished();
-    LogRefusals();
-    // After a stop it goes on until the last connection has ended: an answer begun then
-    // may still meet a client that never takes it, and only the reaper cuts that off.
-    if (stopping) {
-      std::lock_guard<std::mutex> lock(mutex);
-      if (connections.empty()) return;
-    }
-    ScheduleReaper();
-  });
+  }
+  for (IoThread& ended : finished) ended.thread.join();  // they have returned already
 }
 
-void HttpServer::Impl::StopNow() {
-  beast::error_code ignored;
-  acceptor.close(ignored);
-  std::lock_guard<std::mutex> lock(mutex);
-  stopping = true;
-  // Connections waiting for a request end now; those being answered end after it.
-  for (const auto& connection : connections) {
-    if (!connection->closed && connection->waitingForRequest) {
-      ShutdownSocket(connection->socket.native_handle());
+void HttpServer::Impl::LeaveHandler() {
+  std::lock_guard<std::mutex> lock(threadsMutex);
+  --busyThreads;
+}
+
+void HttpServer::Impl::RunSpare(IoThread& thread) {
+  for (;;) {
+    std::size_t ran = 0;
+    try {
+      ran = io.run_one_for(limits::kSpareThreadIdleLimit);
+    } catch (...) {
+      ran = 1;  // as in RunUntilDone
+    }
+    if (ran > 0) continue;
+    if (io.stopped()) break;
+    std::lock_guard<std::mutex> lock(threadsMutex);
+    if (runningThreads - busyThreads > 1) break;  // another thread is free for the I/O
+  }
+  std::lock_guard<std::mutex> lock(threadsMutex);
+  --runningThreads;
+  thread.finished = true;
+}
+
+void HttpServer::Impl::RunUntilDone() {
+  for (;;) {
+    try {
+      io.run();
+      return;
+    } catch (...) {
+      // Out of memory in one connection's step, say: that connection has ended with the
+      // step that held it; the others go on.
     }
   }
 }
@@ -470,6 +501,7 @@ std::string HttpServer::Listen(const std::string& address, unsigned short port) 
   if (error) return "'" + address + "' is not an IP address to listen on";
   const tcp::endpoint endpoint(ip, port);
   const std::string where = EndpointText(endpoint);
+  std::lock_guard<std::mutex> lock(impl_->mutex);
   tcp::acceptor& acceptor = impl_->acceptor;
   acceptor.open(endpoint.protocol(), error);
 #ifndef _WIN32
@@ -495,28 +527,27 @@ std::string HttpServer::Listen(const std::string& address, unsigned short port) 
 }
 
 unsigned short HttpServer::Port() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
   beast::error_code error;
   const tcp::endpoint endpoint = impl_->acceptor.local_endpoint(error);
   return error ? 0 : endpoint.port();
 }
 
 void HttpServer::Run() {
-  if (impl_->acceptor.is_open() && !impl_->stopping) {
-    impl_->Accept();
-    impl_->ScheduleReaper();
-  }
-  impl_->io.run();
-  std::list<std::shared_ptr<Impl::Connection>> remaining;
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    remaining.swap(impl_->connections);
+    if (impl_->acceptor.is_open() && !impl_->stopping) impl_->AcceptNext();
   }
-  for (const auto& connection : remaining) connection->thread.join();
+  impl_->RunUntilDone();
+  std::list<Impl::IoThread> spare;
+  {
+    std::lock_guard<std::mutex> lock(impl_->threadsMutex);
+    spare.swap(impl_->spareThreads);
+  }
+  for (Impl::IoThread& thread : spare) thread.thread.join();
 }
 
-void HttpServer::Stop() {
-  asio::post(impl_->io, [impl = impl_.get()] { impl->StopNow(); });
-}
+void HttpServer::Stop() { impl_->StopNow(); }
 
 std::optional<bool> IsLoopbackAddress(const std::string& address) {
   beast::error_code error;

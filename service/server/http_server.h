@@ -1,10 +1,13 @@
 #pragma once
-// The gateway's HTTP server: one thread per connection, blocking reads and writes,
-// keep-alive, a cap on connections. A slow upstream exchange holds only its own
-// connection's thread. When every slot is taken, the connection that has waited longest
-// for a request makes room; a request must arrive whole within a limit from its first
-// byte, so clients that trickle bytes cannot keep the program out. Built on Boost.Beast and Boost.Asio, header-only, so the same code
-// builds for Windows with mingw; nothing of them shows beyond this file pair.
+// The gateway's HTTP server: asynchronous connections, keep-alive, a cap on connections.
+// The threads that run the I/O also call the handler; whenever every one of them is inside
+// a handler, one more is started, so a slow upstream exchange holds only its own answer and
+// never the I/O. Every wait on a client is the stream's own deadline: for a request to
+// begin (the idle limit), for it to arrive whole from its first byte (not renewed per
+// byte), for an answer to be taken. When every slot is taken, the connection that has
+// waited longest for a request makes room. Built on Boost.Beast and Boost.Asio,
+// header-only, so the same code builds for Windows with mingw; nothing of them shows
+// beyond this file pair.
 #include <chrono>
 #include <cstddef>
 #include <memory>

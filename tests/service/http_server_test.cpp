@@ -276,6 +276,35 @@ TEST(GatewayHttp, SlowUpstreamDoesNotHoldOtherClients) {
   ASSERT_TRUE(slow.get());
 }
 
+// Answers waiting on a provider are many more than any small fixed set of threads: none of
+// them may hold a newcomer's answer, nor a trickling client's deadline.
+TEST(GatewayHttp, ManyWaitingAnswersHoldNoOtherClient) {
+  ScriptedGateway gateway;
+  gateway::ServerLimits limits;
+  limits.requestTimeout = std::chrono::milliseconds(500);
+  RunningServer server(gateway.Handler(), limits);
+  std::vector<std::future<std::optional<Reply>>> slow;
+  for (int i = 0; i < 24; ++i) {
+    slow.push_back(std::async(std::launch::async, [&] {
+      return gateway_test::Get(server.port(), kTranslate + "&text=slow&to=en");
+    }));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the slow ones are waiting
+  const auto fast = gateway_test::Get(server.port(), kTranslate + "&text=fast&to=en");
+  ASSERT_TRUE(fast);
+  EXPECT_EQ(fast->status, 200);
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket trickler(io);
+  trickler.connect({boost::asio::ip::make_address("127.0.0.1"), server.port()});
+  boost::asio::write(trickler, boost::asio::buffer("GET /", 5));
+  char byte = 0;
+  boost::system::error_code error;
+  trickler.read_some(boost::asio::buffer(&byte, 1), error);  // returns once it is cut off
+  EXPECT_TRUE(error);
+  gateway.backend->Release();
+  for (auto& answer : slow) ASSERT_TRUE(answer.get());
+}
+
 // When every slot is taken, the connection that has waited longest for a request makes
 // room; only when every one is being answered is a newcomer refused, and the refusals
 // are counted on one line.
