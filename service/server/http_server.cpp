@@ -102,6 +102,10 @@ struct HttpServer::Impl {
   asio::steady_timer acceptPause{io};
   asio::steady_timer refusalLine{io};
 
+  // Held by a stop from start to end: Run, once io has ended, waits for the stop that ended
+  // it to return before it does, so that the server can be destroyed then.
+  std::mutex stopMutex;
+
   // The threads running io beside Run's own, and how many of all are inside a handler.
   std::mutex threadsMutex;
   std::list<IoThread> spareThreads;
@@ -545,9 +549,13 @@ void HttpServer::Run() {
     spare.swap(impl_->spareThreads);
   }
   for (Impl::IoThread& thread : spare) thread.thread.join();
+  std::lock_guard<std::mutex> stopEnded(impl_->stopMutex);
 }
 
-void HttpServer::Stop() { impl_->StopNow(); }
+void HttpServer::Stop() {
+  std::lock_guard<std::mutex> stopping(impl_->stopMutex);
+  impl_->StopNow();
+}
 
 std::optional<bool> IsLoopbackAddress(const std::string& address) {
   beast::error_code error;

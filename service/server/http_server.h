@@ -47,7 +47,8 @@ class HttpServer {
   // Serves until Stop; returns once every connection has ended. A request being answered
   // is answered first; idle connections are closed at once.
   void Run();
-  // From any thread, also before Run.
+  // From any thread, also before Run; Run returns only after the Stop that ended it has
+  // returned, so the server may be destroyed once Run has.
   void Stop();
 
  private:
