@@ -444,6 +444,30 @@ TEST(GatewayHttp, StopEndsIdleConnections) {
   EXPECT_EQ(running.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
+// As in the gateway's main: a signal's thread stops the server while the thread that ran
+// it destroys it as soon as Run returns. Run must not return before that stop has, or the
+// stop is left inside a destroyed server (the sanitizers see it within a few hundred runs).
+TEST(GatewayHttp, TheServerMayBeDestroyedOnceRunReturns) {
+  ScriptedGateway gateway;
+  for (int run = 0; run < 300; ++run) {
+    auto server = std::make_unique<HttpServer>(gateway.Handler());
+    ASSERT_EQ(server->Listen("127.0.0.1", 0), "");
+    const unsigned short port = server->Port();
+    HttpServer* stopping = server.get();
+    std::thread runner([&server] {
+      server->Run();
+      server.reset();
+    });
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket client(io);
+    boost::system::error_code ignored;
+    client.connect({boost::asio::ip::make_address("127.0.0.1"), port}, ignored);
+    std::thread stopper([stopping] { stopping->Stop(); });
+    stopper.join();
+    runner.join();
+  }
+}
+
 // A client that asks and never reads its answer is cut off after the time-out, so it can
 // hold neither a thread nor the server's stop: whether the stop comes once the answer has
 // filled the socket's buffers or while the answer is still being made.
