@@ -78,7 +78,6 @@ struct HttpServer::Impl {
   std::string RefusalLine(bool evenIfEarly);
   void OnRefusalLineDue();
   void StopNow();
-  bool Stopping();
   HttpAnswer Answer(const HttpRequest& request);
   void EnterHandler();
   void LeaveHandler();
@@ -158,11 +157,6 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     asio::post(stream_.get_executor(), [self = shared_from_this(), step] { ((*self).*step)(); });
   }
 
-  bool Open() {
-    std::lock_guard<std::mutex> lock(server_.mutex);
-    return state_ != State::kClosed;
-  }
-
   // false when the session is closed already, or, for a wait, the server stops.
   bool Become(State state) {
     std::lock_guard<std::mutex> lock(server_.mutex);
@@ -188,7 +182,6 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     stream_.expires_after(server_.limits.readTimeout);
     stream_.async_read_some(buffer_.prepare(1024),
                             [self = shared_from_this()](const beast::error_code& error, std::size_t got) {
-                              if (!self->Open()) return;
                               if (error) return self->Close();
                               self->buffer_.commit(got);
                               self->ReadRequest();
@@ -201,10 +194,16 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(server_.limits.maxHeaderBytes));
     parser_->body_limit(server_.limits.maxBodyBytes);
+    parser_->eager(true);
+    // Most requests come whole in one read: parsed here, they are answered without another
+    // trip through the I/O loop (which could hand them to another thread).
+    beast::error_code error;
+    buffer_.consume(parser_->put(buffer_.data(), error));
+    if (error ? error != http::error::need_more : parser_->is_done()) return Answer(error);
     stream_.expires_after(server_.limits.requestTimeout);
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](const beast::error_code& error, std::size_t) {
-                       if (self->Open()) self->Answer(error);
+                       self->Answer(error);
                      });
   }
 
@@ -223,7 +222,14 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
   void Write(const Asked& asked, HttpAnswer answer) {
-    bool keepAlive = asked.keepAlive && !asked.unreadable && !server_.Stopping() && answer.status != 500;
+    bool keepAlive = asked.keepAlive && !asked.unreadable && answer.status != 500;
+    {
+      // The connection waits on its client from here: the order in which connections have
+      // waited longest is the order in which their answers went out.
+      std::lock_guard<std::mutex> lock(server_.mutex);
+      keepAlive = keepAlive && !server_.stopping;
+      waitingSince_ = Clock::now();
+    }
     bool drop = answer.dropAfterHeaders;
     try {
       response_.emplace(ResponseFor(std::move(answer), asked.version, keepAlive));
@@ -233,12 +239,6 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
       keepAlive = false;
       drop = false;
       response_.emplace(ResponseFor(InternalError(), asked.version, keepAlive));
-    }
-    {
-      // The connection waits on its client from here: the order in which connections have
-      // waited longest is the order in which their answers went out.
-      std::lock_guard<std::mutex> lock(server_.mutex);
-      waitingSince_ = Clock::now();
     }
     // A client that does not take its answer is cut off like one that sends nothing.
     stream_.expires_after(server_.limits.readTimeout);
@@ -252,7 +252,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     http::async_write(stream_, *response_,
                       [self = shared_from_this(), keepAlive, unreadable](const beast::error_code& error, std::size_t) {
                         self->response_.reset();
-                        if (!self->Open() || error) return self->Close();
+                        if (error) return self->Close();
                         if (unreadable) return self->Drain();
                         if (!keepAlive) return self->Close();
                         self->WaitForRequest();
@@ -274,7 +274,6 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
     buffer_.clear();
     stream_.async_read_some(buffer_.prepare(16 * 1024),
                             [self = shared_from_this()](const beast::error_code& error, std::size_t got) {
-                              if (!self->Open()) return;
                               self->drained_ += got;
                               if (error || self->drained_ >= limits::kDrainBytes) return self->Close();
                               self->DrainMore();
@@ -408,11 +407,6 @@ void HttpServer::Impl::StopNow() {
     }
   }
   for (const std::shared_ptr<Session>& session : waiting) session->CloseSoon();
-}
-
-bool HttpServer::Impl::Stopping() {
-  std::lock_guard<std::mutex> lock(mutex);
-  return stopping;
 }
 
 // A fault anywhere in one request's handling ends that request with 500 and one line,
