@@ -10,6 +10,7 @@ packages=(
   googletest locales
   libboost-dev nlohmann-json3-dev libtomlplusplus-dev libcurl4-openssl-dev wrk
   libsqlite3-dev tcl dpkg-dev xz-utils
+  file  # SQLite's configure (making sqlite3.c) runs /usr/bin/file; a bare root lacks it
 )
 missing=()
 for p in "${packages[@]}"; do

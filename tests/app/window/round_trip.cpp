@@ -1,8 +1,8 @@
 // Shows one round trip through a running Lexorin window as a user makes it: types a text
 // into the source box, chooses English to Chinese, translates, copies, and prints what
-// the result box, the status line and the clipboard then hold (in UTF-8). Each step is
-// confirmed before the next; when one did not happen, it prints one line naming the step
-// and ends with exit code 1.
+// the result box, the status line and the clipboard then hold. Each step is confirmed
+// before the next; when one did not happen, it prints one line naming the step and ends
+// with exit code 1.
 #include <windows.h>
 
 #include <cstdio>
@@ -23,9 +23,29 @@ constexpr DWORD kWindowWaitMs = 60000;
 // A provider behind the service may take its time.
 constexpr DWORD kTranslationWaitMs = 60000;
 
-int Fail(const char* step, const std::string& detail) {
-  std::printf("round trip failed at %s: %s\n", step, detail.c_str());
+// Prints one line given in UTF-8. A console gets it as UTF-16: written as bytes, the C
+// runtime passes them through its own code page and a terminal shows every non-ASCII
+// character garbled. A pipe or a file gets the UTF-8 bytes.
+void PrintLine(const std::string& utf8) {
+  const std::string line = utf8 + "\n";
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (out != nullptr && out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode)) {
+    const int bytes = static_cast<int>(line.size());
+    const int units = MultiByteToWideChar(CP_UTF8, 0, line.data(), bytes, nullptr, 0);
+    if (units > 0) {
+      std::wstring wide(static_cast<size_t>(units), L'\0');
+      MultiByteToWideChar(CP_UTF8, 0, line.data(), bytes, &wide[0], units);
+      DWORD written = 0;
+      if (WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return;
+    }
+  }
+  std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
+}
+
+int Fail(const char* step, const std::string& detail) {
+  PrintLine(std::string("round trip failed at ") + step + ": " + detail);
   return 1;
 }
 
@@ -74,7 +94,7 @@ int RoundTrip() {
     return Fail("typing", "the source box holds " + Quoted(driver::WindowText(w.source)) + ", not \"" +
                               kTyped + "\"");
   }
-  std::printf("typed:       %s\n", driver::Utf8(driver::WindowText(w.source)).c_str());
+  PrintLine("typed:       " + driver::Utf8(driver::WindowText(w.source)));
 
   driver::SelectListEntry(window, w.list, kEnglishToChinese);
   const std::string chosen = Gbk(u8"操作结果：你所选择的翻译类型是  英--->中");
@@ -89,8 +109,8 @@ int RoundTrip() {
       return Fail("request", "the service did not receive the translation request " + TranslateRequestLine());
     }
   } else {
-    std::printf("request:     not listed by the service at %s; the answer shows it arrived\n",
-                LEXORIN_SERVICE_HOST);
+    PrintLine(std::string("request:     not listed by the service at ") + LEXORIN_SERVICE_HOST +
+              "; the answer shows it arrived");
   }
   const std::string result = driver::WindowText(w.result);
   const std::string translated = Gbk(u8"操作结果：已经翻译出，请核对！");
@@ -98,19 +118,19 @@ int RoundTrip() {
     return Fail("answer", "the result box holds " + Quoted(result) + " and the status line says " +
                               Quoted(driver::WindowText(w.status)));
   }
-  std::printf("translated:  %s\n", driver::Utf8(result).c_str());
+  PrintLine("translated:  " + driver::Utf8(result));
 
   if (!driver::Click(w.copy)) return Fail("copy", "no answer from the window");
   const std::string status = driver::WindowText(w.status);
   if (status != Gbk(u8"操作结果：已经复制到剪切板，使用Ctrl+V可粘贴内容！")) {
     return Fail("copy", "the status line says " + Quoted(status));
   }
-  std::printf("status:      %s\n", driver::Utf8(status).c_str());
+  PrintLine("status:      " + driver::Utf8(status));
   const std::optional<std::string> clipboard = driver::ClipboardText();
   if (clipboard != result) {
     return Fail("clipboard", "the clipboard holds " + (clipboard ? Quoted(*clipboard) : std::string("no text")));
   }
-  std::printf("clipboard:   %s\n", driver::Utf8(*clipboard).c_str());
+  PrintLine("clipboard:   " + driver::Utf8(*clipboard));
   return 0;
 }
 
