@@ -122,7 +122,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // The functions named "with the mutex held" are the server's view of the session.
+  // From here to Start, the server's view of the session, used with the server's mutex held.
   void List() {
     place_ = server_.sessions.insert(server_.sessions.end(), this);
     listed_ = true;
