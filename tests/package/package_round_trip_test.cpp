@@ -23,6 +23,24 @@ std::string PackageFolder() {
   return folder != nullptr ? folder : "";
 }
 
+// What the package's Lexorin.exe shows after translating 你好 from Chinese to English.
+struct Shown {
+  std::string result;
+  std::string status;
+};
+void TranslateHello(const std::string& folder, Shown& shown) {
+  driver::StartOptions options;
+  options.installedIn = folder;
+  driver::LexorinProcess program(options);
+  ASSERT_TRUE(program.Window());
+  const driver::Controls w(program);
+  program.SetText(w.source, Gbk(u8"你好"));
+  program.SelectListEntry(w.list, 0);  // 中--->英
+  ASSERT_TRUE(program.Click(w.translate));
+  shown.result = driver::WindowText(w.result);
+  shown.status = driver::WindowText(w.status);
+}
+
 TEST(Package, EachSampleConfigurationMakesARoundTrip) {
   const std::string folder = PackageFolder();
   ASSERT_FALSE(folder.empty()) << "LEXORIN_PACKAGE_FOLDER names no unpacked package";
@@ -54,18 +72,11 @@ TEST(Package, EachSampleConfigurationMakesARoundTrip) {
     ASSERT_TRUE(gateway.WaitForLine("listening on http://127.0.0.1:18080", std::chrono::seconds(20)))
         << gateway.Output();
 
-    driver::StartOptions options;
-    options.installedIn = folder;
-    driver::LexorinProcess program(options);
-    ASSERT_TRUE(program.Window());
-    const driver::Controls w(program);
-    program.SetText(w.source, Gbk(u8"你好"));
-    program.SelectListEntry(w.list, 0);  // 中--->英
-    ASSERT_TRUE(program.Click(w.translate));
-    const std::string result = driver::WindowText(w.result);
-    EXPECT_EQ(result.rfind(c.answerPrefix, 0), 0u) << result;
-    EXPECT_EQ(result.substr(result.size() - 4), Gbk(u8"你好")) << result;
-    EXPECT_EQ(driver::WindowText(w.status), Gbk(u8"操作结果：已经翻译出，请核对！"));
+    Shown shown;
+    ASSERT_NO_FATAL_FAILURE(TranslateHello(folder, shown));
+    EXPECT_EQ(shown.result.rfind(c.answerPrefix, 0), 0u) << shown.result;
+    EXPECT_EQ(shown.result.substr(shown.result.size() - 4), Gbk(u8"你好")) << shown.result;
+    EXPECT_EQ(shown.status, Gbk(u8"操作结果：已经翻译出，请核对！"));
   }
 }
 
@@ -78,15 +89,9 @@ TEST(Package, TheTrayGatewayServesAtOnceWithASettingsFile) {
   ASSERT_TRUE(tray_test::WaitUntil([] { return gateway_test::Get(18080, "/v2/Http.svc/Translate?text=a&to=en").has_value(); },
                                    30000));
 
-  driver::StartOptions options;
-  options.installedIn = folder;
-  driver::LexorinProcess program(options);
-  ASSERT_TRUE(program.Window());
-  const driver::Controls w(program);
-  program.SetText(w.source, Gbk(u8"你好"));
-  program.SelectListEntry(w.list, 0);  // 中--->英
-  ASSERT_TRUE(program.Click(w.translate));
-  EXPECT_EQ(driver::WindowText(w.result).rfind("[sample answer zh-CHS", 0), 0u) << driver::WindowText(w.result);
+  Shown shown;
+  ASSERT_NO_FATAL_FAILURE(TranslateHello(folder, shown));
+  EXPECT_EQ(shown.result.rfind("[sample answer zh-CHS", 0), 0u) << shown.result;
 }
 
 }  // namespace

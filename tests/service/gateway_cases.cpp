@@ -170,4 +170,11 @@ void ExpectControlStep(unsigned short port, const ControlStep& step) {
   EXPECT_EQ(reply->status, step.status) << reply->body;
 }
 
+void ExpectForeignRequestRefused(unsigned short port, const ForeignRequest& request) {
+  gateway_test::HttpConnection connection(port);
+  const auto reply = connection.SendRaw(request.bytes);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, request.status);
+}
+
 }  // namespace gateway_cases

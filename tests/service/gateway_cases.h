@@ -53,7 +53,9 @@ bool HasRawControl(const std::string& output);
 // The checks of one refused start, from how the gateway ended.
 void ExpectRefusedStart(const BadConfiguration& c, long exitCode, const std::string& out,
                         const std::string& err);
-// Sends one step to the gateway listening on port and checks the status it gets.
+// Sends one step, or one foreign request, to the gateway listening on port and checks the
+// status it gets.
 void ExpectControlStep(unsigned short port, const ControlStep& step);
+void ExpectForeignRequestRefused(unsigned short port, const ForeignRequest& request);
 
 }  // namespace gateway_cases

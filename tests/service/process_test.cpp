@@ -24,17 +24,9 @@ using gateway_test::RunGateway;
 
 const std::string kGateway = LEXORIN_SERVICE_BINARY;
 const std::vector<std::string> kNoKeys = {"PATH=/usr/bin:/bin"};
+const std::string kChat = "/v1/chat/completions";  // a translation, to a chat server
 
 unsigned short Port(const std::string& text) { return static_cast<unsigned short>(std::stoi(text)); }
-
-// The translation requests a mock chat server received (its start check aside).
-std::size_t Translations(const mock::MockServer& provider) {
-  std::size_t count = 0;
-  for (const mock::RecordedRequest& request : provider.Requests()) {
-    count += request.Path() == "/v1/chat/completions" ? 1 : 0;
-  }
-  return count;
-}
 
 std::string WriteFile(const std::string& name, const std::string& text) {
   static const std::string directory = [] {
@@ -72,17 +64,14 @@ TEST(GatewayProgram, ForeignRequestsNeverReachTheProvider) {
   ASSERT_TRUE(gateway.WaitForLine("listening on", std::chrono::seconds(10)));
   for (const gateway_cases::ForeignRequest& c : gateway_cases::ForeignRequests()) {
     SCOPED_TRACE(c.name);
-    gateway_test::HttpConnection connection(Port(port));
-    const auto reply = connection.SendRaw(c.bytes);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, c.status);
+    gateway_cases::ExpectForeignRequestRefused(Port(port), c);
     if (c.status == 403) EXPECT_TRUE(gateway.WaitForLine("refused ", std::chrono::seconds(5)));
   }
-  EXPECT_EQ(Translations(provider), 0u);
+  EXPECT_EQ(provider.RequestsTo(kChat), 0u);  // the start check aside
   const auto program = gateway_test::Get(Port(port), "/v2/Http.svc/Translate?text=a&from=en&to=ja");
   ASSERT_TRUE(program);
   EXPECT_EQ(program->status, 200);
-  EXPECT_EQ(Translations(provider), 1u);
+  EXPECT_EQ(provider.RequestsTo(kChat), 1u);
   gateway.Signal(SIGTERM);
   const Finished stopped = gateway.Wait(std::chrono::seconds(10));
   EXPECT_EQ(stopped.out.find("KEY-SECRET-7"), std::string::npos);

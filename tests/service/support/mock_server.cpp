@@ -234,6 +234,11 @@ unsigned short MockServer::Port() const { return impl_->Port(); }
 std::string MockServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(Port()); }
 void MockServer::Script(std::vector<Reply> replies) { impl_->Script(std::move(replies)); }
 std::vector<RecordedRequest> MockServer::Requests() const { return impl_->Requests(); }
+std::size_t MockServer::RequestsTo(const std::string& path) const {
+  std::size_t count = 0;
+  for (const RecordedRequest& request : impl_->Requests()) count += request.Path() == path ? 1 : 0;
+  return count;
+}
 int MockServer::Connections() const { return impl_->Connections(); }
 void MockServer::Reset() { impl_->Reset(); }
 

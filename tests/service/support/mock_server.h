@@ -62,6 +62,8 @@ class MockServer {
   // These replies answer the next requests, in order, before the handler answers again.
   void Script(std::vector<Reply> replies);
   std::vector<RecordedRequest> Requests() const;
+  // How many of them asked for path.
+  std::size_t RequestsTo(const std::string& path) const;
   int Connections() const;
   // Forgets recorded requests, connections and any script left.
   void Reset();

@@ -31,16 +31,9 @@ std::string WriteFile(const std::string& name, const std::string& text) {
   return path.string();
 }
 
-unsigned short Port(const std::string& text) { return static_cast<unsigned short>(std::stoi(text)); }
+const std::string kChat = "/v1/chat/completions";  // a translation, to a chat server
 
-// The translation requests a mock chat server received (its start check aside).
-std::size_t Translations(const mock::MockServer& provider) {
-  std::size_t count = 0;
-  for (const mock::RecordedRequest& request : provider.Requests()) {
-    count += request.Path() == "/v1/chat/completions" ? 1 : 0;
-  }
-  return count;
-}
+unsigned short Port(const std::string& text) { return static_cast<unsigned short>(std::stoi(text)); }
 
 TEST(GatewayProgramOnWindows, BadConfigurationStopsTheStartWithOneLine) {
   for (const gateway_cases::BadConfiguration& c : gateway_cases::BadConfigurations()) {
@@ -67,16 +60,13 @@ TEST(GatewayProgramOnWindows, ForeignRequestsNeverReachTheProvider) {
   ASSERT_TRUE(gateway.WaitForLine("listening on", std::chrono::seconds(20))) << gateway.Output();
   for (const gateway_cases::ForeignRequest& c : gateway_cases::ForeignRequests()) {
     SCOPED_TRACE(c.name);
-    gateway_test::HttpConnection connection(Port(port));
-    const auto reply = connection.SendRaw(c.bytes);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, c.status);
+    gateway_cases::ExpectForeignRequestRefused(Port(port), c);
   }
-  EXPECT_EQ(Translations(provider), 0u);
+  EXPECT_EQ(provider.RequestsTo(kChat), 0u);  // the start check aside
   const auto program = gateway_test::Get(Port(port), "/v2/Http.svc/Translate?text=a&from=en&to=ja");
   ASSERT_TRUE(program);
   EXPECT_EQ(program->status, 200);
-  EXPECT_EQ(Translations(provider), 1u);
+  EXPECT_EQ(provider.RequestsTo(kChat), 1u);
   const std::string out = gateway.Output();
   EXPECT_EQ(out.find("KEY-SECRET-7"), std::string::npos);
   std::size_t refusals = 0;
